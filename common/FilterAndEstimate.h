@@ -1,0 +1,8 @@
+// The filter-file and size-estimate selectors.
+#pragma once
+
+#include "PluginData.h"
+
+void HandleFilterFile(FormatRecord* record, PluginData* data, int16_t* result);
+void HandleEstimatePrepare(FormatRecord* record, PluginData* data, int16_t* result);
+void HandleEstimateStart(FormatRecord* record, PluginData* data, int16_t* result);

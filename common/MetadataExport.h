@@ -1,0 +1,10 @@
+// The document's EXIF, XMP and colour profile on save: collected from the host
+// into the metadata slots and added to the encoded file as container chunks.
+#pragma once
+
+#include "PluginData.h"
+
+OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]);
+OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot);
+bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
+                       WebPData* file);

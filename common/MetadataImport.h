@@ -1,0 +1,11 @@
+// EXIF, XMP and ICC profile of an opened file handed to the host, and the
+// history note of an open.
+#pragma once
+
+#include "PluginData.h"
+
+bool ExtractMetadataChunks(const uint8_t* bytes, size_t size,
+                           MetadataSlot slots[kMetadataSlotCount]);
+OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]);
+OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key);
+void AddOpenHistoryNote(FormatRecord* record);

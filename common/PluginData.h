@@ -1,0 +1,64 @@
+// The plug-in's one long-lived state block and the save settings it carries
+// from one save to the next.
+#pragma once
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/mux_types.h>
+
+#include <cstdint>
+
+#include "HostInterface.h"
+
+// A pointer slot that is either null or owns one block of the host's Buffer
+// suite (see HostBuffer.h for the two operations that fill and empty it).
+using HostBuffer = void*;
+
+// The save settings, always copied whole.
+struct WriteConfig {
+  int32_t quality = 75;     // 0..100; 98 and above encode losslessly
+  int32_t compression = 1;  // 0 fastest, 1 default, 2 slowest
+  bool keep_exif = false;
+  bool keep_xmp = false;
+  bool keep_color_profile = false;
+  bool loop_forever = true;
+  bool animation = false;  // decided afresh at every options start
+  bool show_preview = false;
+};
+
+// One metadata chunk in transit: the RIFF tag and a payload owned by the slot
+// (bytes from WebPMalloc, released with WebPFree).
+struct MetadataSlot {
+  const char* fourcc;
+  WebPData payload;
+};
+
+constexpr int kMetadataSlotCount = 3;
+enum MetadataIndex { kExifSlot = 0, kXmpSlot = 1, kIccSlot = 2 };
+
+// Sets the three tags "EXIF", "XMP ", "ICCP". Called on every entry as well as
+// at creation: the block can outlive a module that the host unloads and loads
+// again at another address, and the tag texts live in the module.
+void SetMetadataTags(MetadataSlot slots[kMetadataSlotCount]);
+
+// Releases the three payloads and empties them; the tags stay.
+void ClearMetadataSlots(MetadataSlot slots[kMetadataSlotCount]);
+
+// Releases the bytes of a libwebp-owned WebPData and empties it.
+void ReleaseWebPData(WebPData* data);
+
+struct PluginData {
+  WebPDecoderConfig decoder_config;
+  WriteConfig write_config;
+  uint64_t file_size;
+  HostBuffer file_data;
+  MetadataSlot metadata[kMetadataSlotCount];
+  WebPData encoded;
+  WebPAnimDecoder* anim_decoder;
+  int32_t previous_timestamp;
+  unichar layer_name[256];
+  const PSChannelPortsSuite3* channel_ports;
+};
+
+// Gives a freshly allocated block its initial values (channel_ports empty).
+void InitializePluginData(PluginData* data);

@@ -1,0 +1,3 @@
+#include "ScriptParameters.h"
+
+void HandlePrepare(FormatRecord*, PluginData*, int16_t*) {}

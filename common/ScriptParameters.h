@@ -1,0 +1,12 @@
+// Save settings as the host's scripting parameters: read from an action's
+// descriptor, recorded after a save.
+#pragma once
+
+#include "PluginData.h"
+
+void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_posix,
+                          int16_t* result);
+void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int16_t* result);
+
+// Selectors 1 and 13.
+void HandlePrepare(FormatRecord* record, PluginData* data, int16_t* result);

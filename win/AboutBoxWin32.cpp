@@ -1,0 +1,3 @@
+#include "AboutBox.h"
+
+void HandleAbout(SPPluginRef) {}

@@ -1,0 +1,6 @@
+#include "OptionsDialog.h"
+
+bool RunOptionsDialog(WriteConfig*, const MetadataSlot*, SPPluginRef, const FrameList*, bool,
+                      WebPData*, DisplayPixelsProc) {
+  return false;
+}
