@@ -1,0 +1,13 @@
+// The interleaved plane layout told to the host for a data transfer.
+#pragma once
+
+#include "HostInterface.h"
+
+// The document width as the host gives it: the 32-bit field when the host
+// supports 32-bit coordinates, else the 16-bit one.
+int32_t HostImageWidth(const FormatRecord* record);
+int32_t HostImageHeight(const FormatRecord* record);
+
+// loPlane 0, hiPlane planes - 1, planeBytes depth / 8, colBytes
+// planes x planeBytes, rowBytes colBytes x width.
+void SetPlaneLayout(FormatRecord* record);
