@@ -1,15 +1,40 @@
 # lumivane_webp: libwebp, libwebpmux and libwebpdemux. Natively Debian's shared
-# libraries; for Windows the static build installed into LUMIVANE_WEBP_PREFIX.
+# libraries; for Windows the static build of Debian's source package installed
+# into LUMIVANE_WEBP_PREFIX (scripts/build-libwebp-windows.sh makes it, and is
+# run here when no prefix is given).
 add_library(lumivane_webp INTERFACE)
 if(WIN32)
   set(LUMIVANE_WEBP_PREFIX "" CACHE PATH "Install prefix of the Windows build of libwebp")
-  find_path(WEBP_INCLUDE_DIR webp/decode.h PATHS ${LUMIVANE_WEBP_PREFIX}/include NO_DEFAULT_PATH)
+  if(NOT LUMIVANE_WEBP_PREFIX)
+    message(STATUS "Building libwebp for Windows (scripts/build-libwebp-windows.sh)")
+    execute_process(
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-libwebp-windows.sh
+      OUTPUT_VARIABLE webp_script_output
+      RESULT_VARIABLE webp_script_result)
+    if(NOT webp_script_result EQUAL 0)
+      message(FATAL_ERROR "scripts/build-libwebp-windows.sh failed; pass -DLUMIVANE_WEBP_PREFIX=")
+    endif()
+    string(STRIP "${webp_script_output}" webp_script_output)
+    string(REGEX REPLACE ".*\n" "" webp_prefix "${webp_script_output}")
+    set(LUMIVANE_WEBP_PREFIX "${webp_prefix}" CACHE PATH
+        "Install prefix of the Windows build of libwebp" FORCE)
+  endif()
+  # The prefix lies outside the mingw sysroot, so the look-ups must not be
+  # re-rooted into it.
+  find_path(WEBP_INCLUDE_DIR webp/decode.h PATHS ${LUMIVANE_WEBP_PREFIX}/include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT WEBP_INCLUDE_DIR)
+    message(FATAL_ERROR "webp/decode.h not found under LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}")
+  endif()
+  # Static archives resolve left to right: mux and demux call into libwebp,
+  # and libwebp 1.3 and later call into libsharpyuv.
   foreach(lib webpmux webpdemux webp sharpyuv)
-    find_library(WEBP_${lib}_LIBRARY NAMES ${lib} lib${lib} PATHS ${LUMIVANE_WEBP_PREFIX}/lib NO_DEFAULT_PATH)
+    find_library(WEBP_${lib}_LIBRARY NAMES lib${lib}.a PATHS ${LUMIVANE_WEBP_PREFIX}/lib
+                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     if(WEBP_${lib}_LIBRARY)
       target_link_libraries(lumivane_webp INTERFACE ${WEBP_${lib}_LIBRARY})
     elseif(NOT lib STREQUAL "sharpyuv")
-      message(FATAL_ERROR "lib${lib} not found under LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}")
+      message(FATAL_ERROR "lib${lib}.a not found under LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}")
     endif()
   endforeach()
   target_include_directories(lumivane_webp INTERFACE ${WEBP_INCLUDE_DIR})

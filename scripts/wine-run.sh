@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with an X display for its windows.
+#
+#   wine-run.sh PROGRAM [ARGS...]   run it; its exit code is the program's
+#   wine-run.sh --setup STATE       make a Wine prefix and an Xvfb display in
+#                                   the folder STATE for several runs to share
+#   wine-run.sh --cleanup STATE     end that Wine server and display, remove STATE
+#
+# A run uses the shared prefix when LUMIVANE_WINE_STATE names a prepared
+# STATE; otherwise it makes its own fresh prefix and display and removes them
+# afterwards. Making a prefix takes a few seconds, which is why CTest prepares
+# one for the whole run.
+set -euo pipefail
+
+wine=${LUMIVANE_WINE:-/usr/lib/wine/wine64}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# Starts Xvfb on the first free display from 90 on; writes the display number
+# and the pid into the folder $1.
+start_display() {
+  local state=$1 n pid
+  for ((n = 90; n < 190; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
+    pid=$!
+    # Another Xvfb may have taken the number in the meantime: then ours exits.
+    for _ in $(seq 50); do
+      if [[ -e /tmp/.X11-unix/X$n ]] && kill -0 "$pid" 2>/dev/null; then
+        echo "$n" >"$state/display"
+        echo "$pid" >"$state/xvfb.pid"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  echo "wine-run: no free X display" >&2
+  return 1
+}
+
+setup() {
+  local state=$1
+  rm -rf "$state"
+  mkdir -p "$state/prefix"
+  start_display "$state"
+  # Wine's helper processes (the server, services, the desktop) outlive this
+  # call; they must not hold the caller's output open.
+  WINEPREFIX="$state/prefix" DISPLAY=":$(cat "$state/display")" \
+    "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1
+}
+
+cleanup() {
+  local state=$1
+  [[ -d $state ]] || return 0
+  if [[ -d $state/prefix ]]; then
+    WINEPREFIX="$state/prefix" wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [[ -f $state/xvfb.pid ]]; then
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+  fi
+  rm -rf "$state"
+}
+
+case ${1:-} in
+  --setup)
+    setup "$2"
+    exit 0
+    ;;
+  --cleanup)
+    cleanup "$2"
+    exit 0
+    ;;
+  "" | --help | -h)
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
+
+state=${LUMIVANE_WINE_STATE:-}
+if [[ -z $state || ! -f $state/display ]]; then
+  state=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-wine.XXXXXX")
+  trap 'cleanup "$state"' EXIT
+  setup "$state"
+fi
+export WINEPREFIX="$state/prefix"
+export DISPLAY=":$(cat "$state/display")"
+status=0
+"$wine" "$@" || status=$?
+exit "$status"
