@@ -26,6 +26,12 @@ if(WIN32)
   if(NOT WEBP_INCLUDE_DIR)
     message(FATAL_ERROR "webp/decode.h not found under LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}")
   endif()
+  target_include_directories(lumivane_webp INTERFACE ${WEBP_INCLUDE_DIR})
+  if(LUMIVANE_COMPILE_ONLY)
+    # Objects only: the headers are all that is used, and they are the same
+    # for every processor.
+    return()
+  endif()
   # Static archives resolve left to right: mux and demux call into libwebp,
   # and libwebp 1.3 and later call into libsharpyuv.
   foreach(lib webpmux webpdemux webp sharpyuv)
@@ -37,7 +43,6 @@ if(WIN32)
       message(FATAL_ERROR "lib${lib}.a not found under LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}")
     endif()
   endforeach()
-  target_include_directories(lumivane_webp INTERFACE ${WEBP_INCLUDE_DIR})
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpmux libwebpdemux)

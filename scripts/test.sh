@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs every test:
+#   native      Debug build, ctest
+#   windows     x86-64 build with mingw-w64, ctest under Wine
+#   arm64       every module source compiled to Windows ARM64 objects
+# Every step runs even when an earlier one failed; the run fails when any
+# step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT
+# moves them). A new step is a function step_<name> and an entry in `steps`.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_root=${LUMIVANE_BUILD_ROOT:-$root}
+jobs=${LUMIVANE_JOBS:-$(nproc)}
+
+steps=(native windows arm64)
+
+step_native() {
+  local dir=$build_root/build-native
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+  ninja -C "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+step_windows() {
+  local dir=$build_root/build-windows
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+    -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
+  ninja -C "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1200
+}
+
+step_arm64() {
+  local dir=$build_root/build-arm64
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-aarch64-windows.cmake" \
+    -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
+  ninja -C "$dir" -j "$jobs"
+  local objects count=0 wrong=0 object
+  objects=$(find "$dir/CMakeFiles/lumivane_arm64.dir" -name '*.obj')
+  for object in $objects; do
+    count=$((count + 1))
+    if ! file -b "$object" | grep -q '^Aarch64 COFF'; then
+      echo "not an ARM64 COFF object: $object ($(file -b "$object"))"
+      wrong=$((wrong + 1))
+    fi
+  done
+  echo "ARM64: $count objects, $wrong of another kind"
+  [[ $count -gt 0 && $wrong -eq 0 ]]
+}
+
+echo "==> setup"
+bash "$root/scripts/setup.sh"
+webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
+echo "libwebp for Windows: $webp_prefix"
+
+declare -A outcome seconds
+for step in "${steps[@]}"; do
+  echo
+  echo "==> $step"
+  start=$SECONDS
+  # Not as an if condition: bash ignores errexit inside one, even when the
+  # subshell sets it again.
+  set +e
+  (
+    set -euo pipefail
+    "step_$step"
+  )
+  status=$?
+  set -e
+  if [[ $status -eq 0 ]]; then
+    outcome[$step]=passed
+  else
+    outcome[$step]=FAILED
+  fi
+  seconds[$step]=$((SECONDS - start))
+done
+
+echo
+echo "==> summary"
+failed=0
+for step in "${steps[@]}"; do
+  printf '  %-12s %-7s %5ss\n' "$step" "${outcome[$step]}" "${seconds[$step]}"
+  [[ ${outcome[$step]} == passed ]] || failed=1
+done
+exit "$failed"
