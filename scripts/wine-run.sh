@@ -43,7 +43,8 @@ start_display() {
 
 setup() {
   local state=$1
-  rm -rf "$state"
+  # What an interrupted run left behind goes first.
+  cleanup "$state"
   mkdir -p "$state/prefix"
   start_display "$state"
   # Wine's helper processes (the server, services, the desktop) outlive this
@@ -59,7 +60,11 @@ cleanup() {
     WINEPREFIX="$state/prefix" wineserver -k >/dev/null 2>&1 || true
   fi
   if [[ -f $state/xvfb.pid ]]; then
-    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+    local pid
+    pid=$(cat "$state/xvfb.pid")
+    kill "$pid" 2>/dev/null || true
+    # Reaps it when this shell started it (a run without a shared STATE).
+    wait "$pid" 2>/dev/null || true
   fi
   rm -rf "$state"
 }
@@ -87,6 +92,10 @@ if [[ -z $state || ! -f $state/display ]]; then
 fi
 export WINEPREFIX="$state/prefix"
 export DISPLAY=":$(cat "$state/display")"
+# The program runs in the background so that a signal (a CTest time-out)
+# ends this script at once and the EXIT trap removes the private prefix.
+trap 'exit 143' TERM INT
+"$wine" "$@" <&0 &
 status=0
-"$wine" "$@" || status=$?
+wait $! || status=$?
 exit "$status"
