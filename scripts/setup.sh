@@ -9,6 +9,7 @@ packages=(
   ninja-build
   g++
   clang
+  llvm-14
   pkg-config
   libwebp-dev
   webp
