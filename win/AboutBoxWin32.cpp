@@ -1,3 +1,57 @@
-#include "AboutBox.h"
+// The about box: dialog template 16091 with the exported AboutBoxProc. It
+// shows the versions and a button that opens the format's documentation in a
+// browser through the host's GetFileList suite.
+#include <windows.h>
 
-void HandleAbout(SPPluginRef) {}
+#include "../common/HostSuites.h"
+#include "AboutBox.h"
+#include "AboutBoxProc.h"
+#include "AboutBoxText.h"
+#include "PIDialog.h"
+
+namespace {
+
+constexpr int32_t kAboutBoxTemplate = 16091;
+constexpr int kAboutText = 5;
+constexpr int kDocumentationButton = 10;
+
+void OpenDocumentation() {
+  try {
+    GetFileListSuite()->BrowseUrl(kDocumentationUrl);
+  } catch (const HostSuiteUnavailable&) {
+    // A host that cannot browse: the button does nothing and the box stays.
+  }
+}
+
+}  // namespace
+
+void HandleAbout(SPPluginRef plugin_ref) {
+  RunModalDialog(ModuleInstanceFor(plugin_ref), kAboutBoxTemplate, AboutBoxProc, 0);
+}
+
+LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  try {
+    switch (message) {
+      case WM_CLOSE:
+      case WM_KEYDOWN:
+      case WM_LBUTTONUP:
+        EndDialog(dialog, 0);
+        return TRUE;
+      case WM_INITDIALOG:
+        CenterDialog(dialog);
+        SetDlgItemTextA(dialog, kAboutText, AboutText().c_str());
+        SetDlgItemTextA(dialog, kDocumentationButton, kDocumentationUrl);
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wparam) != kDocumentationButton) return FALSE;
+        OpenDocumentation();
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  } catch (...) {
+    // Nothing may unwind into the window manager; the box has no state to
+    // repair.
+    return FALSE;
+  }
+}

@@ -1,6 +1,12 @@
+#include "LumivaneDialog.h"
 #include "OptionsDialog.h"
 
-bool RunOptionsDialog(WriteConfig*, const MetadataSlot*, SPPluginRef, const FrameList*, bool,
-                      WebPData*, DisplayPixelsProc) {
-  return false;
+bool RunOptionsDialog(WriteConfig* config, const MetadataSlot slots[kMetadataSlotCount],
+                      SPPluginRef plugin_ref, const FrameList* frames, bool not_eight_bit,
+                      WebPData* encoded, DisplayPixelsProc display_pixels) {
+  LumivaneDialog dialog(*config, slots, frames, not_eight_bit, encoded, display_pixels);
+  const INT_PTR answer = dialog.RunModal(plugin_ref, nullptr, kOptionsDialogTemplate);
+  if (answer == kOkButton) *config = dialog.Settings();
+  dialog.ReleasePreviewImages();
+  return answer == kOkButton;
 }

@@ -75,10 +75,10 @@ bool CreatePluginData(FormatRecord* record, intptr_t* slot, int16_t* result) {
   InitializePluginData(data);
   const void* channel_ports = nullptr;
   SPBasicSuite* basic = record->sSPBasic;
-  SPErr error = (basic != nullptr && basic->AcquireSuite != nullptr)
-                    ? basic->AcquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion3,
-                                          &channel_ports)
-                    : errPlugInHostInsufficient;
+  SPErr error =
+      (basic != nullptr && basic->AcquireSuite != nullptr)
+          ? basic->AcquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion3, &channel_ports)
+          : errPlugInHostInsufficient;
   if (error != 0 || channel_ports == nullptr) {
     *result = errPlugInHostInsufficient;
     return false;

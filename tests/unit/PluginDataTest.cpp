@@ -1,8 +1,8 @@
-#include "common/PluginData.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "common/PluginData.h"
 
 TEST(PluginData, NewBlockHasTheDefaultSettingsAndTaggedEmptySlots) {
   PluginData data;
@@ -11,8 +11,7 @@ TEST(PluginData, NewBlockHasTheDefaultSettingsAndTaggedEmptySlots) {
   const WriteConfig& c = data.write_config;
   EXPECT_EQ(c.quality, 75);
   EXPECT_EQ(c.compression, 1);
-  EXPECT_FALSE(c.keep_exif || c.keep_xmp || c.keep_color_profile || c.animation ||
-               c.show_preview);
+  EXPECT_FALSE(c.keep_exif || c.keep_xmp || c.keep_color_profile || c.animation || c.show_preview);
   EXPECT_TRUE(c.loop_forever);
   EXPECT_STREQ(data.metadata[kExifSlot].fourcc, "EXIF");
   EXPECT_STREQ(data.metadata[kXmpSlot].fourcc, "XMP ");

@@ -1,0 +1,20 @@
+// What the about box says: the plug-in's name and version, the version of the
+// libwebp it runs with, and the address of the WebP format's documentation.
+#pragma once
+
+#include <string>
+
+constexpr char kPluginName[] = "Lumivane";
+constexpr char kPluginVersion[] = "0.4.3";
+
+// The format's specification (RFC 9649): the about box's link button shows
+// it as its caption and opens it through the host.
+constexpr char kDocumentationUrl[] = "https://www.rfc-editor.org/rfc/rfc9649";
+
+// "1.2.4" from libwebp's packed 0xMMmmrr version number.
+std::string FormatLibraryVersion(int packed_version);
+
+// The four lines of the about box's text, with the version of the libwebp
+// actually linked (WebPGetDecoderVersion), which can differ from the one the
+// plug-in was written against.
+std::string AboutText();

@@ -1,0 +1,107 @@
+// The save-options dialog: edits a copy of the save settings and shows the
+// document encoded with them (the encoded preview). The file the preview
+// encodes is kept in PluginData and written after OK.
+#pragma once
+
+#include <webp/mux_types.h>
+
+#include "../common/PixelBuffer.h"
+#include "../common/PluginData.h"
+#include "LumivaneDialogControls.h"
+#include "PIDialog.h"
+
+constexpr int32_t kOptionsDialogTemplate = 16090;
+
+// Control ids of dialog template 16090.
+enum OptionsControl : int {
+  kOkButton = 1,
+  kCancelButton = 2,
+  kSettingsLabel = 5,
+  kQualitySlider = 11,
+  kQualityBox = 12,
+  kFastestButton = 21,
+  kDefaultButton = 22,
+  kSlowestButton = 23,
+  kKeepExifBox = 33,
+  kKeepXmpBox = 34,
+  kKeepColorProfileBox = 35,
+  kLoopForeverBox = 38,
+  kPreviewAreaMarker = 41,
+  kPreviewBox = 42,
+  kFrameLabel = 45,
+  kFrameSlider = 46,
+  kFrameBox = 47,
+  kDurationLabel = 48,
+};
+
+class LumivaneDialog : public PIDialog {
+ public:
+  LumivaneDialog(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
+                 const FrameList* document_frames, bool document_not_eight_bit,
+                 WebPData* encoded_file, DisplayPixelsProc display);
+
+  ~LumivaneDialog() override;
+  void InitControls() override;
+  void ControlChanged(int item) override;
+  INT_PTR RunModal(SPPluginRef plugin, const char* title, int32_t id) override;
+
+  const WriteConfig& Settings() const { return config; }
+
+  // The encoded preview (LumivaneDialogPreviewWin32.cpp).
+  void PaintPreview();
+  void InvalidatePreview();
+  void DropPreview();
+  void ReleasePreviewImages();
+  void PreviewMouse(int32_t x, int32_t y, bool left_button_down);
+  // Any failure of the preview, an exception from below included, ends here:
+  // the preview is discarded, switched off and its area cleared.
+  void FailPreview();
+
+ private:
+  void ChangeFrame(int item);
+  bool ComputePreviewImages(const VRect& area);
+  bool CutDetail(const VRect& detail_pane);
+  bool DrawPreview(const VRect& area);
+  void MarkPreviewUnavailable();
+  void ClearPreviewArea();
+  bool DrawPixels(const PixelBuffer& pixels, int32_t top, int32_t left, HDC context);
+  void ShowFrameControls(bool show);
+  void SetPreviewCaption(const char* caption);
+  VRect PreviewArea() const;
+  // Stores `value` into *setting when it differs, then DropAndRefresh.
+  template <typename T>
+  void ChangeSetting(T* setting, T value);
+  // A setting changed: the encoded preview is discarded and recomputed at
+  // the next paint.
+  void DropAndRefresh();
+  bool IsChecked(HWND box) const;
+
+  HWND settings_label = nullptr;
+  SliderControl quality_slider;
+  NumberBox quality_box;
+  RadioGroup compression_group;
+  HWND keep_exif_box = nullptr;
+  HWND keep_xmp_box = nullptr;
+  HWND keep_color_profile_box = nullptr;
+  HWND loop_forever_box = nullptr;
+  HWND preview_box = nullptr;
+  SliderControl frame_slider;
+  NumberBox frame_box;
+  HWND duration_label = nullptr;
+  WriteConfig config;
+  const MetadataSlot* metadata;
+  uint64_t current_frame = 0;
+  VRect crop_rect = {0, 0, 0, 0};
+  const FrameList* frames;
+  bool not_eight_bit;
+  WebPData* encoded;
+  FrameList decoded_frames;
+  FrameList scaled_frames;
+  PixelBuffer crop_buffer = {};
+  bool crop_dirty = true;
+  DisplayPixelsProc display_pixels;
+};
+
+// The options dialog's procedure.
+LUMIVANE_EXPORT INT_PTR CALLBACK WindowProc(HWND dialog, UINT message, WPARAM wparam,
+                                            LPARAM lparam);

@@ -1,0 +1,272 @@
+// The options dialog's encoded preview: the document encoded with the
+// settings being edited, decoded back and drawn through the host's
+// displayPixels, with the file size in the preview box's caption, an overview
+// and a detail pane for large images and frame navigation for animations.
+// Everything runs inside paint handling; a settings change only drops the
+// file, and the next paint encodes once.
+#include <windowsx.h>
+
+#include "LumivaneDialog.h"
+#include "PreviewGeometry.h"
+#include "PreviewImages.h"
+#include "PreviewText.h"
+
+namespace {
+
+RECT ToRECT(const VRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+// BeginPaint for the scope's lifetime: EndPaint however the painting ends.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window) { context_ = BeginPaint(window, &paint_); }
+  ~PaintScope() { EndPaint(window_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC Context() const { return context_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_ = {};
+  HDC context_ = nullptr;
+};
+
+void FillArea(HDC context, const VRect& area) {
+  const RECT r = ToRECT(area);
+  FillRect(context, &r, GetSysColorBrush(COLOR_MENU));
+}
+
+// A one-pixel frame in the given colour (the pen stays selected).
+void OutlineRect(HDC context, uint8_t red, uint8_t green, uint8_t blue, int32_t left, int32_t top,
+                 int32_t right, int32_t bottom) {
+  HGDIOBJ old_brush = SelectObject(context, GetStockObject(NULL_BRUSH));
+  SelectObject(context, GetStockObject(DC_PEN));
+  SetDCPenColor(context, RGB(red, green, blue));
+  Rectangle(context, left, top, right, bottom);
+  SelectObject(context, old_brush);
+}
+
+// The white inner and grey outer frame around a rectangle.
+void OutlineTwice(HDC context, const VRect& r) {
+  OutlineRect(context, 255, 255, 255, r.left - 1, r.top - 1, r.right, r.bottom);
+  OutlineRect(context, 128, 128, 128, r.left - 2, r.top - 2, r.right + 1, r.bottom + 1);
+}
+
+}  // namespace
+
+VRect LumivaneDialog::PreviewArea() const {
+  RECT screen = {};
+  GetWindowRect(GetDlgItem(window, kPreviewAreaMarker), &screen);
+  POINT top_left = {screen.left, screen.top};
+  POINT bottom_right = {screen.right, screen.bottom};
+  ScreenToClient(window, &top_left);
+  ScreenToClient(window, &bottom_right);
+  return VRect{top_left.y, top_left.x, bottom_right.y, bottom_right.x};
+}
+
+void LumivaneDialog::SetPreviewCaption(const char* caption) {
+  SendMessageA(preview_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
+}
+
+void LumivaneDialog::ShowFrameControls(bool show) {
+  for (int id : {kFrameLabel, kFrameSlider, kFrameBox, kDurationLabel}) {
+    ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void LumivaneDialog::InvalidatePreview() {
+  const RECT area = ToRECT(PreviewArea());
+  InvalidateRect(window, &area, FALSE);
+  if (!config.show_preview) {
+    SetPreviewCaption(kPreviewOffCaption);
+  } else if (encoded->bytes == nullptr) {
+    SetPreviewCaption(kPreviewPendingCaption);
+  }
+}
+
+void LumivaneDialog::DropPreview() {
+  ReleaseWebPData(encoded);
+  ReleasePreviewImages();
+  crop_dirty = true;
+}
+
+void LumivaneDialog::ReleasePreviewImages() {
+  ClearFrameList(&decoded_frames);
+  ClearFrameList(&scaled_frames);
+  FreePixelBuffer(&crop_buffer);
+}
+
+void LumivaneDialog::MarkPreviewUnavailable() {
+  DropPreview();
+  crop_rect = VRect{0, 0, 0, 0};
+  config.show_preview = false;
+  Button_SetCheck(preview_box, BST_UNCHECKED);
+  SetPreviewCaption(kPreviewUnavailableCaption);
+}
+
+void LumivaneDialog::ClearPreviewArea() {
+  const VRect area = PreviewArea();
+  // The area joins the update region first: after a failed paint has already
+  // validated it, a plain BeginPaint would clip the clearing away and leave
+  // half a preview on the screen.
+  const RECT r = ToRECT(area);
+  InvalidateRect(window, &r, FALSE);
+  {
+    PaintScope paint(window);
+    FillArea(paint.Context(), area);
+  }
+  ShowFrameControls(false);
+}
+
+void LumivaneDialog::FailPreview() {
+  MarkPreviewUnavailable();
+  ClearPreviewArea();
+}
+
+bool LumivaneDialog::ComputePreviewImages(const VRect& area) {
+  // Decoded frames without their file (or the reverse) cannot be trusted to
+  // belong to the current settings: start from nothing.
+  DropPreview();
+  if (!ComputePreview(frames, config, metadata, encoded, &decoded_frames)) return false;
+  const uint64_t count = decoded_frames.size();
+  if (config.animation) {
+    frame_slider.SetRange(0, static_cast<int32_t>(count - 1));
+    frame_box.SetBounds(1, static_cast<int32_t>(count));
+    if (current_frame >= count) current_frame = count - 1;
+    frame_slider.SetPosition(static_cast<int32_t>(current_frame));
+    frame_box.WriteNumber(static_cast<int32_t>(current_frame + 1));
+  } else {
+    current_frame = 0;
+  }
+  if (!ReduceForOverview(decoded_frames, area, &scaled_frames)) return false;
+  if (scaled_frames.empty()) FreePixelBuffer(&crop_buffer);
+  crop_dirty = !scaled_frames.empty();
+  return true;
+}
+
+bool LumivaneDialog::CutDetail(const VRect& detail_pane) {
+  // The detail buffer is only drawn beside an overview; a frame shown whole
+  // needs no cut.
+  if (!scaled_frames.empty()) {
+    const PixelBuffer& frame = decoded_frames[current_frame].pixels;
+    FitDetailRegion(&crop_rect, frame.width, frame.height, detail_pane);
+    if (!CropPixelBuffer(&frame, &crop_buffer, RectWidth(crop_rect), RectHeight(crop_rect),
+                         crop_rect.left, crop_rect.top)) {
+      return false;
+    }
+  }
+  crop_dirty = false;
+  return true;
+}
+
+bool LumivaneDialog::DrawPreview(const VRect& area) {
+  PaintScope paint(window);
+  HDC context = paint.Context();
+  FillArea(context, area);
+  const PixelBuffer& frame = decoded_frames[current_frame].pixels;
+  if (scaled_frames.empty()) {
+    const VRect at = CenterIn(area, frame.width, frame.height);
+    return DrawPixels(frame, at.top, at.left, context);
+  }
+  const PixelBuffer& scaled = scaled_frames[current_frame].pixels;
+  const VRect overview_at = CenterIn(OverviewPane(area), scaled.width, scaled.height);
+  const VRect detail_at = CenterIn(DetailPane(area), crop_buffer.width, crop_buffer.height);
+  if (!DrawPixels(scaled, overview_at.top, overview_at.left, context)) return false;
+  if (!DrawPixels(crop_buffer, detail_at.top, detail_at.left, context)) return false;
+  OutlineTwice(context, MarkerInOverview(crop_rect, frame.width, frame.height, overview_at));
+  OutlineTwice(context, detail_at);
+  return true;
+}
+
+void LumivaneDialog::PaintPreview() {
+  if (!config.show_preview) {
+    SetPreviewCaption(kPreviewOffCaption);
+    ClearPreviewArea();
+    return;
+  }
+  if (display_pixels == nullptr) {
+    FailPreview();
+    return;
+  }
+  const VRect area = PreviewArea();
+  if (encoded->bytes == nullptr || decoded_frames.empty()) {
+    if (!ComputePreviewImages(area)) {
+      FailPreview();
+      return;
+    }
+  }
+  SetPreviewCaption(PreviewSizeCaption(encoded->size).c_str());
+  if (crop_dirty && !CutDetail(DetailPane(area))) {
+    FailPreview();
+    return;
+  }
+  if (config.animation) {
+    ShowFrameControls(true);
+    SetWindowTextA(duration_label, DurationText(decoded_frames[current_frame].duration_ms).c_str());
+  }
+  if (!DrawPreview(area)) FailPreview();
+}
+
+bool LumivaneDialog::DrawPixels(const PixelBuffer& pixels, int32_t top, int32_t left, HDC context) {
+  const int32_t sample_bytes = pixels.depth / 8;
+  PSPixelMap map = {};
+  map.version = 3;
+  map.bounds = VRect{0, 0, pixels.height, pixels.width};
+  map.imageMode = pixels.mode;
+  map.rowBytes = pixels.rowBits / 8;
+  map.colBytes = pixels.colBits / 8;
+  map.planeBytes = sample_bytes;
+  map.baseAddr = pixels.data;
+  // The fourth sample is alpha: the host shows it as transparency.
+  PSPixelMask alpha = {};
+  if (pixels.channels == 4) {
+    alpha.maskData = static_cast<uint8_t*>(pixels.data) + 3 * sample_bytes;
+    alpha.rowBytes = map.rowBytes;
+    alpha.colBytes = map.colBytes;
+    map.masks = &alpha;
+  }
+  map.colorManagementOptions = config.keep_color_profile ? 0 : 3;
+  map.depth = static_cast<int16_t>(pixels.depth);
+  return display_pixels(&map, &map.bounds, top, left, context) == 0;
+}
+
+void LumivaneDialog::ChangeFrame(int item) {
+  const uint64_t count = decoded_frames.size();
+  int64_t frame = -1;
+  if (item == kFrameSlider) {
+    frame = frame_slider.Position();
+    if (frame < 0 || static_cast<uint64_t>(frame) >= count ||
+        static_cast<uint64_t>(frame) == current_frame) {
+      return;
+    }
+    frame_box.WriteNumberIfChanged(static_cast<int32_t>(frame + 1));
+  } else {
+    frame = int64_t{frame_box.ReadNumber()} - 1;
+    if (frame < 0 || static_cast<uint64_t>(frame) >= count ||
+        static_cast<uint64_t>(frame) == current_frame) {
+      return;
+    }
+    frame_slider.SetPosition(static_cast<int32_t>(frame));
+  }
+  // The detail region stays: the same place of the new frame is shown.
+  current_frame = static_cast<uint64_t>(frame);
+  crop_dirty = true;
+  InvalidatePreview();
+}
+
+void LumivaneDialog::PreviewMouse(int32_t x, int32_t y, bool left_button_down) {
+  if (!left_button_down || !config.show_preview || scaled_frames.empty()) return;
+  if (crop_buffer.width <= 0 || crop_buffer.height <= 0) return;
+  const PixelBuffer& frame = decoded_frames[current_frame].pixels;
+  const PixelBuffer& scaled = scaled_frames[current_frame].pixels;
+  const VRect placed = CenterIn(OverviewPane(PreviewArea()), scaled.width, scaled.height);
+  int32_t left = 0;
+  int32_t top = 0;
+  if (!DetailOriginAt(x, y, placed, frame.width, frame.height, crop_buffer.width,
+                      crop_buffer.height, &left, &top)) {
+    return;
+  }
+  if (left == crop_rect.left && top == crop_rect.top) return;
+  crop_rect = VRect{top, left, top + crop_buffer.height, left + crop_buffer.width};
+  crop_dirty = true;
+  InvalidatePreview();
+}
