@@ -1,0 +1,61 @@
+#include "HostBufferPool.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kGuardBytes = 16;
+constexpr char kGuardByte = char(0xFD);
+// Fresh blocks are filled so that a plug-in relying on zeroed memory shows.
+constexpr char kFreshByte = char(0xCD);
+
+}  // namespace
+
+Ptr HostBufferPool::New(uint32_t size) {
+  if (size > grant_limit_) return nullptr;
+  std::unique_ptr<char[]> storage(new (std::nothrow) char[size_t(size) + kGuardBytes]);
+  if (!storage) return nullptr;
+  std::memset(storage.get(), kFreshByte, size);
+  std::memset(storage.get() + size, kGuardByte, kGuardBytes);
+  Ptr block = storage.get();
+  freed_.erase(block);
+  blocks_[block] = Block{std::move(storage), size, false};
+  live_bytes_ += size;
+  if (live_bytes_ > peak_bytes_) peak_bytes_ = live_bytes_;
+  return block;
+}
+
+bool HostBufferPool::GuardIntact(const Block& block) const {
+  const char* guard = block.storage.get() + block.size;
+  for (size_t i = 0; i < kGuardBytes; ++i) {
+    if (guard[i] != kGuardByte) return false;
+  }
+  return true;
+}
+
+void HostBufferPool::Dispose(Ptr block) {
+  auto found = blocks_.find(block);
+  if (found == blocks_.end()) {
+    violations_.Add(freed_.count(block) ? "buffer disposed twice"
+                                        : "dispose of a pointer that is no host buffer");
+    return;
+  }
+  if (!GuardIntact(found->second)) {
+    violations_.Add("buffer of " + std::to_string(found->second.size) +
+                    " bytes written past its end");
+  }
+  live_bytes_ -= found->second.size;
+  blocks_.erase(found);
+  freed_.insert(block);
+}
+
+void HostBufferPool::ReportLeaks(const std::string& when) {
+  for (auto& [address, block] : blocks_) {
+    if (block.reported) continue;
+    block.reported = true;
+    violations_.Add("buffer of " + std::to_string(block.size) + " bytes leaked " + when);
+    if (!GuardIntact(block)) {
+      violations_.Add("buffer of " + std::to_string(block.size) + " bytes written past its end");
+    }
+  }
+}

@@ -1,0 +1,53 @@
+// The blocks the host's Buffer suite hands out. Each block carries a guard
+// after its end so that a write past the size the plug-in asked for shows up
+// as a violation when the block comes back (or is found leaked).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "HostViolations.h"
+#include "common/HostInterface.h"
+
+class HostBufferPool {
+ public:
+  explicit HostBufferPool(HostViolations& violations) : violations_(violations) {}
+
+  // A block of `size` bytes, or null when it would pass the grant limit.
+  Ptr New(uint32_t size);
+  // Takes a block back. Unknown, already freed or overrun blocks are violations.
+  void Dispose(Ptr block);
+  bool IsLive(const void* block) const {
+    return blocks_.count(static_cast<const char*>(block)) > 0;
+  }
+
+  // The largest block the host grants; larger requests get a smaller block
+  // (when the minimum allows) or none.
+  void SetGrantLimit(uint64_t bytes) { grant_limit_ = bytes; }
+  uint64_t grant_limit() const { return grant_limit_; }
+
+  size_t live_count() const { return blocks_.size(); }
+  uint64_t live_bytes() const { return live_bytes_; }
+  uint64_t peak_bytes() const { return peak_bytes_; }
+
+  // Records every live block not yet reported as a leak.
+  void ReportLeaks(const std::string& when);
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> storage;
+    uint32_t size;
+    bool reported;
+  };
+  bool GuardIntact(const Block& block) const;
+
+  HostViolations& violations_;
+  std::map<const char*, Block> blocks_;
+  std::set<const char*> freed_;
+  uint64_t grant_limit_ = UINT32_MAX;
+  uint64_t live_bytes_ = 0;
+  uint64_t peak_bytes_ = 0;
+};

@@ -1,0 +1,34 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "HostFile.h"
+
+bool HostFile::Open(const std::string& path, FileAccess access, std::string* error) {
+  Close();
+  int flags = O_RDONLY;
+  if (access == FileAccess::kWriteOnly) flags = O_WRONLY;
+  if (access == FileAccess::kCreate) flags = O_RDWR | O_CREAT | O_TRUNC;
+  int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  native_ = fd;
+  return true;
+}
+
+void HostFile::Close() {
+  if (native_ >= 0) close(int(native_));
+  native_ = -1;
+}
+
+bool HostFile::is_open() const { return native_ >= 0; }
+
+void HostFile::Attach(FormatRecord* record) const {
+  record->dataFork = -1;
+  record->hostSupportsPOSIXIO = 1;
+  record->posixFileDescriptor = int32_t(native_);
+}

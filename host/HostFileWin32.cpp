@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include "HostFile.h"
+
+bool HostFile::Open(const std::string& path, FileAccess access, std::string* error) {
+  Close();
+  DWORD desired = GENERIC_READ;
+  DWORD disposition = OPEN_EXISTING;
+  if (access == FileAccess::kWriteOnly) desired = GENERIC_WRITE;
+  if (access == FileAccess::kCreate) {
+    desired = GENERIC_READ | GENERIC_WRITE;
+    disposition = CREATE_ALWAYS;
+  }
+  HANDLE handle = CreateFileA(path.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = "cannot open " + path + ": error " + std::to_string(GetLastError());
+    return false;
+  }
+  native_ = reinterpret_cast<intptr_t>(handle);
+  return true;
+}
+
+void HostFile::Close() {
+  if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
+  native_ = -1;
+}
+
+bool HostFile::is_open() const { return native_ != -1; }
+
+void HostFile::Attach(FormatRecord* record) const {
+  // The plug-in widens dataFork by sign extension, which gives back a kernel
+  // handle value (always below 2^31) unchanged.
+  record->dataFork = int32_t(native_);
+  record->hostSupportsPOSIXIO = 0;
+  record->posixFileDescriptor = -1;
+}

@@ -1,0 +1,104 @@
+#include "HostHandlePool.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kGuardBytes = 16;
+constexpr char kGuardByte = char(0xFD);
+
+}  // namespace
+
+HostHandlePool::~HostHandlePool() {
+  for (Handle handle : live_) delete handle;
+}
+
+Handle HostHandlePool::New(int32_t size, HandleOwner owner) {
+  if (size < 0) {
+    violations_.Add("handle of negative size " + std::to_string(size) + " asked for");
+    return nullptr;
+  }
+  Handle handle = new HostHandleRecord{{}, size, false, owner, false};
+  handle->storage.assign(size_t(size) + kGuardBytes, kGuardByte);
+  freed_.erase(handle);
+  live_.insert(handle);
+  return handle;
+}
+
+Handle HostHandlePool::NewWithBytes(const void* bytes, size_t size, HandleOwner owner) {
+  Handle handle = New(int32_t(size), owner);
+  if (handle != nullptr && size > 0) std::memcpy(handle->storage.data(), bytes, size);
+  return handle;
+}
+
+bool HostHandlePool::Check(Handle handle, const char* who) {
+  if (live_.count(handle)) return true;
+  if (handle == nullptr) {
+    violations_.Add(std::string(who) + " with a null handle");
+  } else if (freed_.count(handle)) {
+    violations_.Add(std::string(who) + " with a handle already disposed");
+  } else {
+    violations_.Add(std::string(who) + " with a pointer that is no host handle");
+  }
+  return false;
+}
+
+std::string HostHandlePool::Bytes(Handle handle) const {
+  if (!IsLive(handle)) return {};
+  return std::string(handle->storage.data(), size_t(handle->size));
+}
+
+Ptr HostHandlePool::Lock(Handle handle) {
+  handle->locked = true;
+  return handle->storage.data();
+}
+
+void HostHandlePool::Unlock(Handle handle) { handle->locked = false; }
+
+bool HostHandlePool::GuardIntact(const HostHandleRecord& record) const {
+  for (size_t i = 0; i < kGuardBytes; ++i) {
+    if (record.storage[size_t(record.size) + i] != kGuardByte) return false;
+  }
+  return true;
+}
+
+void HostHandlePool::Release(Handle handle) {
+  if (!GuardIntact(*handle)) {
+    violations_.Add("handle of " + std::to_string(handle->size) + " bytes written past its end");
+  }
+  live_.erase(handle);
+  freed_.insert(handle);
+  delete handle;
+}
+
+void HostHandlePool::DisposeByPlugin(Handle handle) {
+  if (!Check(handle, "Handle.Dispose")) return;
+  if (handle->owner != HandleOwner::kPlugin) {
+    violations_.Add("plug-in disposed of a handle that belongs to the host");
+    return;
+  }
+  Release(handle);
+}
+
+void HostHandlePool::Adopt(Handle handle) {
+  if (!Check(handle, "handing a handle to the host")) return;
+  handle->owner = HandleOwner::kHost;
+}
+
+void HostHandlePool::DisposeByHost(Handle handle) {
+  if (IsLive(handle)) Release(handle);
+}
+
+size_t HostHandlePool::plugin_owned_count() const {
+  size_t count = 0;
+  for (Handle handle : live_) count += handle->owner == HandleOwner::kPlugin;
+  return count;
+}
+
+void HostHandlePool::ReportLeaks(const std::string& when) {
+  for (Handle handle : live_) {
+    if (handle->owner != HandleOwner::kPlugin || handle->reported) continue;
+    handle->reported = true;
+    violations_.Add("handle of " + std::to_string(handle->size) + " bytes leaked " + when);
+  }
+}

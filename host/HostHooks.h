@@ -1,0 +1,20 @@
+// Where the document-side code of the simulated host plugs in: the open
+// capture, the save document model and the dialog support set these. An empty
+// hook gives the host's plain answer (noted in each line).
+#pragma once
+
+#include <functional>
+
+#include "common/HostInterface.h"
+
+struct HostHooks {
+  std::function<OSErr()> advance_state;                       // empty: 0
+  std::function<void(int32_t done, int32_t total)> progress;  // empty: nothing
+  std::function<OSErr(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                      int32_t dstCol, void* platformContext)>
+      display_pixels;  // empty: errPlugInHostInsufficient
+  std::function<SPErr(PIChannelPort port, Boolean* canRead)> can_read;  // empty: error
+  std::function<SPErr(PIChannelPort port, int32_t level, VRect* writeRect,
+                      const PixelMemoryDesc* destination)>
+      read_pixels;  // empty: error
+};

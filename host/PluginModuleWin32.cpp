@@ -1,0 +1,21 @@
+#include <windows.h>
+
+#include "PluginModule.h"
+
+std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string* error) {
+  HMODULE native = LoadLibraryA(path.c_str());
+  if (native == nullptr) {
+    *error = "cannot load module " + path + ": error " + std::to_string(GetLastError());
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<PluginMainProc>(
+      reinterpret_cast<void*>(GetProcAddress(native, "PluginMain")));
+  if (entry == nullptr) {
+    *error = "module " + path + " exports no PluginMain";
+    FreeLibrary(native);
+    return nullptr;
+  }
+  return std::unique_ptr<PluginModule>(new PluginModule(native, entry, path));
+}
+
+PluginModule::~PluginModule() { FreeLibrary(static_cast<HMODULE>(native_)); }

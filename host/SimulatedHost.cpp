@@ -1,0 +1,91 @@
+#include "SimulatedHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ServedTables.h"
+
+namespace {
+
+SimulatedHost* current_host = nullptr;
+
+bool EndsSequence(int16_t selector) {
+  return selector == formatSelectorAbout || selector == formatSelectorReadFinish ||
+         selector == formatSelectorOptionsFinish || selector == formatSelectorEstimateFinish ||
+         selector == formatSelectorWriteFinish || selector == formatSelectorFilterFile;
+}
+
+}  // namespace
+
+SimulatedHost::SimulatedHost(const PluginModule& module)
+    : module_(module), plugin_record_{module.native_handle()} {
+  if (current_host != nullptr) {
+    std::fprintf(stderr, "only one simulated host may exist at a time\n");
+    std::abort();
+  }
+  current_host = this;
+  ResetRecord();
+}
+
+SimulatedHost::~SimulatedHost() { current_host = nullptr; }
+
+SimulatedHost* SimulatedHost::Current() { return current_host; }
+
+void SimulatedHost::ResetRecord() {
+  record_ = FormatRecord{};
+  record_.progressProc = ServedProgressProc();
+  record_.advanceState = ServedAdvanceStateProc();
+  record_.resourceProcs = ServedResourceProcs();
+  record_.handleProcs = ServedHandleProcs();
+  record_.displayPixels = ServedDisplayPixelsProc();
+  record_.sSPBasic = const_cast<SPBasicSuite*>(HostSuiteRegistry::BasicSuite());
+  record_.plugInRef = plugin_ref();
+  record_.HostSupports32BitCoordinates = 1;
+  error_string_[0] = 0;
+  record_.errorString = error_string_;
+  file_.Attach(&record_);
+  about_ = AboutRecord{record_.sSPBasic, plugin_ref()};
+}
+
+int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
+  faults_.Log("PluginMain " + std::to_string(selector));
+  int16_t result = result_on_entry;
+  void* block =
+      selector == formatSelectorAbout ? static_cast<void*>(&about_) : static_cast<void*>(&record_);
+  in_call_ = true;
+  module_.entry()(selector, block, &data_slot_, &result);
+  in_call_ = false;
+  // An escaping exception (-1) leaves the suites acquired until the next
+  // releasing call, by the plug-in's contract; every other end must not.
+  if (EndsSequence(selector) || (result != 0 && result != -1)) {
+    suites_.ReportUnreleased("after selector " + std::to_string(selector) + " returned " +
+                             std::to_string(result));
+  }
+  return result;
+}
+
+void SimulatedHost::RequireInCall(const char* who) {
+  if (!in_call_) violations_.Add(std::string(who) + " called outside a plug-in call");
+}
+
+void SimulatedHost::CheckSequenceEnd(const std::string& sequence) {
+  const std::string when = "at the end of " + sequence;
+  buffers_.ReportLeaks(when);
+  handles_.ReportLeaks(when);
+}
+
+void SimulatedHost::CheckTeardown() {
+  CheckSequenceEnd("the session");
+  suites_.ReportUnreleased("at the end of the session");
+}
+
+bool SimulatedHost::TakeCall(HostCall call, int32_t* error) { return TakeCall(call, error, {}); }
+
+bool SimulatedHost::TakeCall(HostCall call, int32_t* error, const std::string& detail) {
+  const bool fail = faults_.Take(call, error);
+  std::string entry = HostCallName(call);
+  if (!detail.empty()) entry += " " + detail;
+  if (fail) entry += " -> failed " + std::to_string(*error);
+  faults_.Log(std::move(entry));
+  return fail;
+}

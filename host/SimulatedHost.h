@@ -1,0 +1,103 @@
+// The simulated host: it loads nothing itself but drives a loaded module
+// through PluginMain with one FormatRecord, one data slot and the host's
+// suites and callbacks, and keeps strict accounts of everything it hands out.
+//
+// The host's callbacks carry no context, so they serve the one current host;
+// only one SimulatedHost may exist at a time. The data slot lives as long as
+// the host: a new host is a new session for the plug-in (its state block is
+// made again), though the module stays loaded.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostBufferPool.h"
+#include "HostFaults.h"
+#include "HostFile.h"
+#include "HostHandlePool.h"
+#include "HostHooks.h"
+#include "HostPropertyStore.h"
+#include "HostSuiteRegistry.h"
+#include "HostViolations.h"
+#include "PluginModule.h"
+
+// What the plug-in's reference stands for: its module.
+struct HostPluginRecord {
+  void* instance;
+};
+
+struct AddedResource {
+  ResType type;
+  std::string bytes;
+};
+
+class SimulatedHost {
+ public:
+  explicit SimulatedHost(const PluginModule& module);
+  ~SimulatedHost();
+  SimulatedHost(const SimulatedHost&) = delete;
+  SimulatedHost& operator=(const SimulatedHost&) = delete;
+
+  // The host the callbacks serve, or null.
+  static SimulatedHost* Current();
+
+  // Empties the record and fills in what the host provides: its procs, the
+  // basic suite, 32-bit coordinates, the open file, the error string buffer.
+  // Sequences call it at their start.
+  void ResetRecord();
+  FormatRecord& record() { return record_; }
+  AboutRecord& about_record() { return about_; }
+  intptr_t data_slot() const { return data_slot_; }
+
+  // One PluginMain call with the result starting at `result_on_entry`.
+  // Selector 0 passes the about record, every other one the format record.
+  // After a call that ends a sequence (0, 4, 8, 12, 16, 17) or fails with a
+  // host code, any suite still acquired is a violation.
+  int16_t Call(int16_t selector, int16_t result_on_entry = 0);
+  bool in_call() const { return in_call_; }
+  // A violation when a callback arrives outside a PluginMain call.
+  void RequireInCall(const char* who);
+
+  // Leaks of buffers and handles at the end of a sequence.
+  void CheckSequenceEnd(const std::string& sequence);
+  // The same and any suite still acquired, when the session ends.
+  void CheckTeardown();
+
+  const PluginModule& module() const { return module_; }
+  HostViolations& violations() { return violations_; }
+  HostFaults& faults() { return faults_; }
+  HostBufferPool& buffers() { return buffers_; }
+  HostHandlePool& handles() { return handles_; }
+  HostSuiteRegistry& suites() { return suites_; }
+  HostPropertyStore& properties() { return properties_; }
+  HostFile& file() { return file_; }
+  HostHooks& hooks() { return hooks_; }
+  std::vector<AddedResource>& added_resources() { return added_resources_; }
+  std::vector<std::string>& browsed_urls() { return browsed_urls_; }
+  SPPluginRef plugin_ref() { return &plugin_record_; }
+
+  // Counts the call, logs it, and tells whether it is to fail (and with what).
+  bool TakeCall(HostCall call, int32_t* error);
+  bool TakeCall(HostCall call, int32_t* error, const std::string& detail);
+
+ private:
+  const PluginModule& module_;
+  HostViolations violations_;
+  HostFaults faults_;
+  HostBufferPool buffers_{violations_};
+  HostHandlePool handles_{violations_};
+  HostSuiteRegistry suites_{*this};
+  HostPropertyStore properties_;
+  HostFile file_;
+  HostHooks hooks_;
+  std::vector<AddedResource> added_resources_;
+  std::vector<std::string> browsed_urls_;
+  HostPluginRecord plugin_record_;
+
+  FormatRecord record_{};
+  AboutRecord about_{};
+  intptr_t data_slot_ = 0;
+  bool in_call_ = false;
+  unsigned char error_string_[256] = {};
+};

@@ -1,0 +1,13 @@
+#include <unistd.h>
+
+#include <climits>
+
+#include "CliCommand.h"
+
+std::string ExecutableFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "./";
+  std::string text(path, size_t(length));
+  return text.substr(0, text.find_last_of('/') + 1);
+}
