@@ -1,0 +1,50 @@
+#include "ScenarioSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+std::string RequiredEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') {
+    ADD_FAILURE() << name << " is not set";
+    return {};
+  }
+  return value;
+}
+
+}  // namespace
+
+const PluginModule& ModuleUnderTest() {
+  static std::unique_ptr<PluginModule> module = [] {
+    std::string error;
+    std::unique_ptr<PluginModule> loaded =
+        PluginModule::Load(RequiredEnvironment("LUMIVANE_MODULE"), &error);
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    return loaded;
+  }();
+  return *module;
+}
+
+std::string CorpusPath(const std::string& relative) {
+  return RequiredEnvironment("LUMIVANE_CORPUS") + "/" + relative;
+}
+
+std::string WriteScratchFile(const std::string& name, const std::string& bytes) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder_name = std::string("lumivane-") + test->test_suite_name() + "-" + test->name();
+  for (char& c : folder_name) {
+    if (c == '/') c = '_';
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / folder_name;
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  return path.string();
+}

@@ -1,0 +1,22 @@
+// What the scenario tests share: the module under test (loaded once, from
+// LUMIVANE_MODULE), the corpus folder, scratch files, and the check that the
+// host saw no contract violation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/PluginModule.h"
+#include "host/SimulatedHost.h"
+
+const PluginModule& ModuleUnderTest();
+
+// LUMIVANE_CORPUS joined with a path relative to it.
+std::string CorpusPath(const std::string& relative);
+
+// Writes `bytes` to a fresh file in the test's scratch folder; returns its path.
+std::string WriteScratchFile(const std::string& name, const std::string& bytes);
+
+#define EXPECT_NO_HOST_VIOLATIONS(host) \
+  EXPECT_TRUE((host).violations().empty()) << (host).violations().Report()
