@@ -47,3 +47,32 @@ bool ScalePixelBuffer(const PixelBuffer* source, PixelBuffer* destination, int32
                       int32_t height);
 void ResizeFrameList(FrameList* list, size_t count);
 void ClearFrameList(FrameList* list);
+
+// Scope owners for the gathering callers, so that pixel memory goes back to
+// the host also when an exception leaves the operation.
+class ScopedPixelBuffer {
+ public:
+  ScopedPixelBuffer() = default;
+  ScopedPixelBuffer(const ScopedPixelBuffer&) = delete;
+  ScopedPixelBuffer& operator=(const ScopedPixelBuffer&) = delete;
+  ~ScopedPixelBuffer() { FreePixelBuffer(&buffer_); }
+
+  PixelBuffer* get() { return &buffer_; }
+  const PixelBuffer& operator*() const { return buffer_; }
+
+ private:
+  PixelBuffer buffer_{};
+};
+
+class ScopedFrameList {
+ public:
+  ScopedFrameList() = default;
+  ScopedFrameList(const ScopedFrameList&) = delete;
+  ScopedFrameList& operator=(const ScopedFrameList&) = delete;
+  ~ScopedFrameList() { ClearFrameList(&frames_); }
+
+  FrameList* get() { return &frames_; }
+
+ private:
+  FrameList frames_;
+};

@@ -1,0 +1,45 @@
+// EncodeAnimation (declared in LumivaneEncodeUtils.h): a frame list into one
+// animated WebP file with cumulative timestamps.
+#include <cstdint>
+#include <limits>
+
+#include "EncoderOwners.h"
+#include "LumivaneEncodeUtils.h"
+
+bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output) {
+  if (frames == nullptr || frames->empty() || output == nullptr) return false;
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) return false;
+  ApplyWriteConfig(&config, settings);
+  ScopedPicture picture;
+  if (!picture.Init()) return false;
+  WebPAnimEncoderOptions options;
+  if (!WebPAnimEncoderOptionsInit(&options)) return false;
+  options.anim_params.loop_count = settings.loop_forever ? 0 : 1;
+  const PixelBuffer& first = frames->front().pixels;
+  AnimEncoderPtr encoder(WebPAnimEncoderNew(first.width, first.height, &options));
+  if (!encoder) return false;
+
+  // The encoder takes 32-bit timestamps; the running sum is kept in 64 bits
+  // so that a total past INT32_MAX fails here instead of wrapping.
+  int64_t timestamp = 0;
+  for (const FrameBuffer& frame : *frames) {
+    if (!PictureFromPixelBuffer(config, frame.pixels, picture.get())) return false;
+    if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), static_cast<int>(timestamp), &config)) {
+      return false;
+    }
+    timestamp += frame.duration_ms;
+    if (timestamp < 0 || timestamp > std::numeric_limits<int32_t>::max()) return false;
+  }
+  WebPPictureFree(picture.get());
+  // A null picture at the end time closes the last frame with its duration.
+  if (!WebPAnimEncoderAdd(encoder.get(), nullptr, static_cast<int>(timestamp), nullptr)) {
+    return false;
+  }
+  ReleaseWebPData(output);
+  if (!WebPAnimEncoderAssemble(encoder.get(), output)) {
+    ReleaseWebPData(output);
+    return false;
+  }
+  return true;
+}

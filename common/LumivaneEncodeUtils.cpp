@@ -1,0 +1,61 @@
+#include "LumivaneEncodeUtils.h"
+
+#include <cassert>
+
+#include "EncoderOwners.h"
+
+void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings) {
+  const int q = settings.quality;
+  const int k = settings.compression;
+  if (config == nullptr || q < 0 || q > 100) return;
+  if (q <= 97) {
+    config->lossless = 0;
+    // Single precision, multiplied before dividing, so that 97 maps to
+    // exactly 100.0.
+    config->quality = static_cast<float>(q) * 100.0f / 97.0f;
+    config->use_sharp_yuv = k == 2 ? 1 : 0;
+  } else {
+    config->lossless = 1;
+    config->near_lossless = q == 98 ? 60 : q == 99 ? 80 : 100;
+    config->quality = k == 0 ? 0.0f : k == 2 ? 100.0f : 75.0f;
+  }
+  config->method = k == 0 ? 1 : k == 2 ? 6 : 4;
+  const int alpha_quality = q / 2 + 50;
+  config->alpha_quality = alpha_quality > 100 ? 100 : alpha_quality;
+}
+
+bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
+                            WebPPicture* picture) {
+  WebPPictureFree(picture);
+  if (buffer.data == nullptr || buffer.width < 1 || buffer.height < 1 || buffer.channels != 4 ||
+      buffer.depth != 8) {
+    return false;
+  }
+  picture->use_argb = 1;
+  picture->width = buffer.width;
+  picture->height = buffer.height;
+  // The picture would point at encoder-owned debugging output otherwise.
+  assert(!config.show_compressed);
+  (void)config;
+  // Blue, green, red, alpha bytes read as a little-endian word are the
+  // encoder's 0xAARRGGBB; the picture borrows the buffer, no copy is made.
+  picture->argb = static_cast<uint32_t*>(buffer.data);
+  picture->argb_stride = buffer.width;
+  return true;
+}
+
+bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output) {
+  if (output == nullptr) return false;
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) return false;  // library and headers disagree
+  ApplyWriteConfig(&config, settings);
+  ScopedPicture picture;
+  if (!picture.Init() || !PictureFromPixelBuffer(config, buffer, picture.get())) return false;
+  ScopedMemoryWriter writer;
+  picture->writer = WebPMemoryWrite;
+  picture->custom_ptr = writer.get();
+  if (!WebPEncode(&config, picture.get())) return false;  // the writer frees its partial output
+  ReleaseWebPData(output);
+  writer.ReleaseInto(output);
+  return true;
+}

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "SaveTestHost.h"
+#include "common/LumivaneEncodeUtils.h"
+
+namespace {
+
+// A gradient with varying alpha, in the gathered byte order blue, green, red, alpha.
+void FillPattern(PixelBuffer* buffer, int32_t width, int32_t height, int seed = 0) {
+  ASSERT_TRUE(AllocatePixelBuffer(buffer, width, height, 4, 8));
+  uint8_t* p = static_cast<uint8_t*>(buffer->data);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      p[0] = static_cast<uint8_t>(x * 7 + seed);
+      p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = static_cast<uint8_t>((x + y) * 3);
+      p[3] = static_cast<uint8_t>(x < width / 2 ? 255 : 128 + y);
+    }
+  }
+}
+
+TEST(ApplyWriteConfig, MapsQualityAndCompressionByTheTables) {
+  struct Case {
+    int q;
+    int k;
+    int lossless;
+    float quality;
+    int near_lossless;  // -1: the default
+    int sharp_yuv;      // -1: the default
+    int alpha_quality;
+    int method;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0.0f, -1, 0, 50, 1},       {0, 2, 0, 0.0f, -1, 1, 50, 6},
+      {50, 1, 0, 51.54639f, -1, 0, 75, 4}, {75, 0, 0, 77.31959f, -1, 0, 87, 1},
+      {75, 1, 0, 77.31959f, -1, 0, 87, 4}, {75, 2, 0, 77.31959f, -1, 1, 87, 6},
+      {97, 1, 0, 100.0f, -1, 0, 98, 4},    {97, 2, 0, 100.0f, -1, 1, 98, 6},
+      {98, 0, 1, 0.0f, 60, -1, 99, 1},     {98, 1, 1, 75.0f, 60, -1, 99, 4},
+      {99, 2, 1, 100.0f, 80, -1, 99, 6},   {100, 0, 1, 0.0f, 100, -1, 100, 1},
+      {100, 1, 1, 75.0f, 100, -1, 100, 4}, {100, 2, 1, 100.0f, 100, -1, 100, 6},
+  };
+  WebPConfig defaults;
+  ASSERT_TRUE(WebPConfigInit(&defaults));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "q " << c.q << " k " << c.k);
+    WebPConfig config;
+    ASSERT_TRUE(WebPConfigInit(&config));
+    WriteConfig settings;
+    settings.quality = c.q;
+    settings.compression = c.k;
+    ApplyWriteConfig(&config, settings);
+    EXPECT_EQ(config.lossless, c.lossless);
+    EXPECT_FLOAT_EQ(config.quality, c.quality);
+    EXPECT_EQ(config.near_lossless, c.near_lossless < 0 ? defaults.near_lossless : c.near_lossless);
+    EXPECT_EQ(config.use_sharp_yuv, c.sharp_yuv < 0 ? defaults.use_sharp_yuv : c.sharp_yuv);
+    EXPECT_EQ(config.alpha_quality, c.alpha_quality);
+    EXPECT_EQ(config.method, c.method);
+    EXPECT_EQ(config.filter_strength, defaults.filter_strength);  // the rest untouched
+    EXPECT_TRUE(WebPValidateConfig(&config));
+  }
+  for (int q : {-1, 101}) {
+    WebPConfig config;
+    ASSERT_TRUE(WebPConfigInit(&config));
+    WriteConfig settings;
+    settings.quality = q;
+    ApplyWriteConfig(&config, settings);
+    EXPECT_EQ(std::memcmp(&config, &defaults, sizeof config), 0) << q;
+  }
+}
+
+std::vector<uint8_t> DecodeBGRA(const WebPData& file, int* width, int* height) {
+  uint8_t* decoded = WebPDecodeBGRA(file.bytes, file.size, width, height);
+  std::vector<uint8_t> pixels;
+  if (decoded != nullptr) pixels.assign(decoded, decoded + size_t(*width) * *height * 4);
+  WebPFree(decoded);
+  return pixels;
+}
+
+double Psnr(const uint8_t* a, const uint8_t* b, size_t count) {
+  double error = 0;
+  for (size_t i = 0; i < count; ++i) error += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+  if (error == 0) return 99.0;
+  return 10 * std::log10(255.0 * 255.0 * count / error);
+}
+
+TEST(EncodeStill, QualityHundredIsLosslessAndLowerQualitiesAreClose) {
+  SaveTestHost host;
+  PixelBuffer image{};
+  FillPattern(&image, 37, 23);
+  const uint8_t* source = static_cast<const uint8_t*>(image.data);
+  struct Case {
+    int quality;
+    double min_psnr;  // 99: exact
+  };
+  for (const Case& c : {Case{100, 99.0}, Case{99, 40.0}, Case{75, 30.0}, Case{0, 15.0}}) {
+    SCOPED_TRACE(c.quality);
+    WriteConfig settings;
+    settings.quality = c.quality;
+    WebPData file{nullptr, 0};
+    ASSERT_TRUE(EncodeStill(image, settings, &file));
+    ASSERT_NE(file.bytes, nullptr);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> decoded = DecodeBGRA(file, &width, &height);
+    ASSERT_EQ(width, 37);
+    ASSERT_EQ(height, 23);
+    if (c.min_psnr >= 99.0) {
+      EXPECT_EQ(std::memcmp(decoded.data(), source, decoded.size()), 0);
+    } else {
+      EXPECT_GE(Psnr(decoded.data(), source, decoded.size()), c.min_psnr);
+    }
+    WebPBitstreamFeatures features;
+    ASSERT_EQ(WebPGetFeatures(file.bytes, file.size, &features), VP8_STATUS_OK);
+    EXPECT_EQ(features.format, c.quality >= 98 ? 2 : 1);  // 2 lossless, 1 lossy
+    ReleaseWebPData(&file);
+  }
+  FreePixelBuffer(&image);
+}
+
+TEST(EncodeStill, ReplacesThePreviousFileAndRefusesUnsuitableBuffers) {
+  SaveTestHost host;
+  PixelBuffer image{};
+  FillPattern(&image, 8, 8);
+  WriteConfig settings;
+  WebPData file{nullptr, 0};
+  ASSERT_TRUE(EncodeStill(image, settings, &file));
+  const uint8_t* first = file.bytes;
+  ASSERT_TRUE(EncodeStill(image, settings, &file));  // the first file is released (ASan/LSan)
+  EXPECT_NE(file.bytes, nullptr);
+  (void)first;
+
+  PixelBuffer three{};
+  ASSERT_TRUE(AllocatePixelBuffer(&three, 8, 8, 3, 8));
+  PixelBuffer deep{};
+  ASSERT_TRUE(AllocatePixelBuffer(&deep, 8, 8, 4, 16));
+  PixelBuffer wide{};
+  FillPattern(&wide, 16384, 1);
+  const WebPData kept = file;
+  for (const PixelBuffer* bad : {&three, &deep, &wide}) {
+    EXPECT_FALSE(EncodeStill(*bad, settings, &file));
+    EXPECT_EQ(file.bytes, kept.bytes);  // a failure leaves the output as it was
+  }
+  EXPECT_FALSE(EncodeStill(PixelBuffer{}, settings, &file));
+  ReleaseWebPData(&file);
+  FreePixelBuffer(&image);
+  FreePixelBuffer(&three);
+  FreePixelBuffer(&deep);
+  FreePixelBuffer(&wide);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+struct DecodedAnimation {
+  int frames = 0;
+  uint32_t loop_count = 99;
+  std::vector<int> timestamps;
+  std::vector<std::vector<uint8_t>> canvases;
+};
+
+DecodedAnimation DecodeAnimation(const WebPData& file) {
+  DecodedAnimation result;
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&file, &options);
+  if (decoder == nullptr) return result;
+  WebPAnimInfo info;
+  WebPAnimDecoderGetInfo(decoder, &info);
+  result.frames = static_cast<int>(info.frame_count);
+  result.loop_count = info.loop_count;
+  while (WebPAnimDecoderHasMoreFrames(decoder)) {
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder, &canvas, &timestamp)) break;
+    result.timestamps.push_back(timestamp);
+    result.canvases.emplace_back(canvas,
+                                 canvas + size_t(info.canvas_width) * info.canvas_height * 4);
+  }
+  WebPAnimDecoderDelete(decoder);
+  return result;
+}
+
+TEST(EncodeAnimation, FramesKeepTheirDurationsPixelsAndTheLoopSetting) {
+  SaveTestHost host;
+  FrameList frames;
+  ResizeFrameList(&frames, 3);
+  const int durations[] = {100, 200, 300};
+  for (int i = 0; i < 3; ++i) {
+    FillPattern(&frames[i].pixels, 16, 12, i * 40);
+    frames[i].duration_ms = durations[i];
+  }
+  for (bool loop : {true, false}) {
+    WriteConfig settings;
+    settings.quality = 100;
+    settings.loop_forever = loop;
+    WebPData file{nullptr, 0};
+    ASSERT_TRUE(EncodeAnimation(&frames, settings, &file));
+    const DecodedAnimation decoded = DecodeAnimation(file);
+    EXPECT_EQ(decoded.frames, 3);
+    EXPECT_EQ(decoded.loop_count, loop ? 0u : 1u);
+    // The decoder reports each frame's end time: 100, 300, 600.
+    EXPECT_EQ(decoded.timestamps, (std::vector<int>{100, 300, 600}));
+    ASSERT_EQ(decoded.canvases.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(std::memcmp(decoded.canvases[i].data(), frames[i].pixels.data, 16 * 12 * 4), 0)
+          << "frame " << i;
+    }
+    ReleaseWebPData(&file);
+  }
+  ClearFrameList(&frames);
+}
+
+TEST(EncodeAnimation, FailsOnBadFramesAndBeforeTheTimestampOverflows) {
+  SaveTestHost host;
+  WriteConfig settings;
+  WebPData file{nullptr, 0};
+  FrameList frames;
+  EXPECT_FALSE(EncodeAnimation(&frames, settings, &file));
+  EXPECT_FALSE(EncodeAnimation(nullptr, settings, &file));
+
+  ResizeFrameList(&frames, 2);
+  FillPattern(&frames[0].pixels, 4, 4);
+  frames[0].duration_ms = 50;
+  EXPECT_FALSE(EncodeAnimation(&frames, settings, &file));  // frame 1 is empty
+  FillPattern(&frames[1].pixels, 5, 4);
+  EXPECT_FALSE(EncodeAnimation(&frames, settings, &file));  // frame 1 has another size
+  FillPattern(&frames[1].pixels, 4, 4);
+  frames[0].duration_ms = 16777216;  // past the container's 24-bit duration
+  EXPECT_FALSE(EncodeAnimation(&frames, settings, &file));
+  EXPECT_EQ(file.bytes, nullptr);
+
+  // 200 frames of 16000000 ms each pass INT32_MAX in total: the encoder must
+  // stop rather than hand it a wrapped, decreasing timestamp.
+  ResizeFrameList(&frames, 200);
+  for (FrameBuffer& frame : frames) {
+    FillPattern(&frame.pixels, 4, 4);
+    frame.duration_ms = 16000000;
+  }
+  EXPECT_FALSE(EncodeAnimation(&frames, settings, &file));
+  EXPECT_EQ(file.bytes, nullptr);
+
+  ResizeFrameList(&frames, 2);
+  frames[0].duration_ms = 0;  // shown for no time: the next frame starts at the same instant
+  frames[1].duration_ms = 70;
+  ASSERT_TRUE(EncodeAnimation(&frames, settings, &file));
+  EXPECT_NE(file.bytes, nullptr);
+  ReleaseWebPData(&file);
+  ClearFrameList(&frames);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+}  // namespace

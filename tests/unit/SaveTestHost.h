@@ -1,0 +1,152 @@
+// A minimal in-process host for the save-side unit tests: the Buffer, Handle
+// and Property suites through a basic suite, with counts of what is live, and
+// channel ports over planar sample arrays. Only one instance exists at a time.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/HostInterface.h"
+#include "common/HostSuites.h"
+
+struct HostHandleRecord {
+  std::vector<char> bytes;
+  int32_t reported_size;  // what GetSize answers
+};
+
+struct HostChannelPort {
+  std::vector<uint8_t> samples;  // planar, `depth` bits per sample, row-major
+  int32_t width;
+  int32_t height;
+  int32_t depth;
+};
+
+class SaveTestHost {
+ public:
+  SaveTestHost() {
+    instance_ = this;
+    basic_.AcquireSuite = &Acquire;
+    basic_.ReleaseSuite = &Release;
+    buffers_.New = &BufferNew;
+    buffers_.Dispose = &BufferDispose;
+    handles_.New = &HandleNew;
+    handles_.Dispose = &HandleDispose;
+    handles_.SetLock = &HandleSetLock;
+    handles_.GetSize = &HandleGetSize;
+    properties_.GetPropertyProc = &GetProperty;
+    properties_.SetPropertyProc = nullptr;
+    ports_.CanRead = &CanRead;
+    ports_.ReadPixelsFromLevel = &ReadPixels;
+    ReleaseHostSuites();
+    SetBasicSuite(&basic_);
+  }
+  ~SaveTestHost() {
+    ReleaseHostSuites();
+    for (Handle h : live_handles_) delete h;
+    instance_ = nullptr;
+  }
+
+  const PSChannelPortsSuite3* ports() { return &ports_; }
+  size_t live_buffers() const { return live_buffers_.size(); }
+  size_t live_handles() const { return live_handles_.size(); }
+  int buffer_requests() const { return buffer_requests_; }
+
+  Handle MakeHandle(const std::string& bytes) {
+    Handle h = new HostHandleRecord{std::vector<char>(bytes.begin(), bytes.end()),
+                                    static_cast<int32_t>(bytes.size())};
+    live_handles_.insert(h);
+    return h;
+  }
+  void SetProperty(FourCharCode key, const std::string& bytes) { properties_map_[key] = bytes; }
+
+  // Failure switches.
+  bool fail_buffer = false;
+  bool fail_can_read = false;
+  bool fail_read = false;
+  bool shrink_read_rect = false;
+
+ private:
+  static SPErr Acquire(const char* name, int32_t, const void** suite) {
+    const std::string n = name;
+    if (n == kPSBufferSuite)
+      *suite = &instance_->buffers_;
+    else if (n == kPSHandleSuite)
+      *suite = &instance_->handles_;
+    else if (n == kPSPropertySuite)
+      *suite = &instance_->properties_;
+    else
+      return -1;
+    return 0;
+  }
+  static SPErr Release(const char*, int32_t) { return 0; }
+
+  static Ptr BufferNew(uint32_t* size, uint32_t) {
+    ++instance_->buffer_requests_;
+    if (instance_->fail_buffer) return nullptr;
+    Ptr p = static_cast<Ptr>(std::malloc(*size == 0 ? 1 : *size));
+    instance_->live_buffers_.insert(p);
+    return p;
+  }
+  static void BufferDispose(Ptr* buffer) {
+    if (*buffer != nullptr) {
+      instance_->live_buffers_.erase(*buffer);
+      std::free(*buffer);
+    }
+    *buffer = nullptr;
+  }
+
+  static Handle HandleNew(int32_t size) {
+    return instance_->MakeHandle(std::string(static_cast<size_t>(size), '\0'));
+  }
+  static void HandleDispose(Handle h) {
+    if (h == nullptr) return;
+    instance_->live_handles_.erase(h);
+    delete h;
+  }
+  static void HandleSetLock(Handle h, Boolean lock, Ptr* address, Boolean*) {
+    if (lock) *address = h->bytes.data();
+  }
+  static int32_t HandleGetSize(Handle h) { return h->reported_size; }
+
+  static OSErr GetProperty(FourCharCode, FourCharCode key, int32_t, intptr_t*, Handle* complex) {
+    auto found = instance_->properties_map_.find(key);
+    if (found == instance_->properties_map_.end()) return -1;
+    *complex = instance_->MakeHandle(found->second);
+    return 0;
+  }
+
+  static SPErr CanRead(PIChannelPort, Boolean* can_read) {
+    *can_read = true;
+    return instance_->fail_can_read ? -1 : 0;
+  }
+  static SPErr ReadPixels(PIChannelPort port, int32_t, VRect* rect,
+                          const PixelMemoryDesc* destination) {
+    if (instance_->fail_read) return -1;
+    const int bytes = port->depth / 8;
+    for (int32_t y = rect->top; y < rect->bottom; ++y) {
+      for (int32_t x = rect->left; x < rect->right; ++x) {
+        const int64_t bit = int64_t(y) * destination->rowBits + int64_t(x) * destination->colBits +
+                            destination->bitOffset;
+        std::memcpy(static_cast<uint8_t*>(destination->data) + bit / 8,
+                    &port->samples[(size_t(y) * port->width + x) * bytes], bytes);
+      }
+    }
+    if (instance_->shrink_read_rect) rect->right -= 1;
+    return 0;
+  }
+
+  static inline SaveTestHost* instance_ = nullptr;
+  SPBasicSuite basic_{};
+  PSBufferSuite1 buffers_{};
+  PSHandleSuite2 handles_{};
+  PSPropertySuite1 properties_{};
+  PSChannelPortsSuite3 ports_{};
+  std::set<Ptr> live_buffers_;
+  std::set<Handle> live_handles_;
+  std::map<FourCharCode, std::string> properties_map_;
+  int buffer_requests_ = 0;
+};
