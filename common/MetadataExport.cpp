@@ -1,0 +1,119 @@
+#include "MetadataExport.h"
+
+#include <cstring>
+
+#include "EncoderOwners.h"
+#include "HostSuites.h"
+
+namespace {
+
+constexpr FourCharCode kPhotoshopSignature = MakeFourCC("8BIM");
+
+// Copies `size` bytes into a fresh payload owned by the slot.
+OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
+  uint8_t* copy = static_cast<uint8_t*>(WebPMalloc(size));
+  if (copy == nullptr) return memFullErr;
+  std::memcpy(copy, bytes, size);
+  slot->payload.bytes = copy;
+  slot->payload.size = size;
+  return noErr;
+}
+
+// Disposes of a property handle that the host handed over.
+class ScopedPropertyHandle {
+ public:
+  ScopedPropertyHandle(const PSHandleSuite2* handles, Handle handle)
+      : handles_(handles), handle_(handle) {}
+  ScopedPropertyHandle(const ScopedPropertyHandle&) = delete;
+  ScopedPropertyHandle& operator=(const ScopedPropertyHandle&) = delete;
+  ~ScopedPropertyHandle() {
+    if (handles_->Dispose != nullptr) handles_->Dispose(handle_);
+  }
+
+ private:
+  const PSHandleSuite2* handles_;
+  Handle handle_;
+};
+
+OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
+  const HandleProcs* procs = record->handleProcs;
+  if (procs == nullptr || procs->lockProc == nullptr || procs->unlockProc == nullptr ||
+      record->iCCprofileData == nullptr) {
+    return noErr;
+  }
+  // Acquired before the lock so that a missing suite leaves nothing locked.
+  const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
+  const Ptr bytes = procs->lockProc(record->iCCprofileData, false);
+  if (bytes == nullptr) return vLckdErr;
+  OSErr result = noErr;
+  if (handles != nullptr) {
+    // The size field is the host's word; never copy past the handle's end.
+    if (handles->GetSize == nullptr) {
+      result = errPlugInHostInsufficient;
+    } else {
+      const int32_t real_size = handles->GetSize(record->iCCprofileData);
+      const int32_t size = real_size < record->iCCprofileSize ? real_size : record->iCCprofileSize;
+      if (size > 0) result = CopyIntoSlot(bytes, static_cast<size_t>(size), slot);
+    }
+  }
+  procs->unlockProc(record->iCCprofileData);
+  return result;
+}
+
+}  // namespace
+
+OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
+  const PSPropertySuite1* properties = PropertySuite();
+  if (properties->GetPropertyProc == nullptr) return noErr;
+  Handle handle = nullptr;
+  if (properties->GetPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle) != noErr ||
+      handle == nullptr) {
+    return noErr;
+  }
+  const PSHandleSuite2* handles = HandleSuite();
+  ScopedPropertyHandle owner(handles, handle);
+  if (handles->GetSize == nullptr || handles->SetLock == nullptr) return errPlugInHostInsufficient;
+  const int32_t size = handles->GetSize(handle);
+  if (size <= 0) return noErr;
+  Ptr address = nullptr;
+  Boolean old_lock = false;
+  handles->SetLock(handle, true, &address, &old_lock);
+  if (address == nullptr) return vLckdErr;
+  const OSErr result = CopyIntoSlot(address, static_cast<size_t>(size), slot);
+  handles->SetLock(handle, false, &address, &old_lock);
+  return result;
+}
+
+OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {
+  ClearMetadataSlots(slots);
+  OSErr result = FetchDocumentProperty(MakeFourCC("EXIF"), &slots[kExifSlot]);
+  if (result != noErr) return result;
+  result = FetchDocumentProperty(MakeFourCC("xmpd"), &slots[kXmpSlot]);
+  if (result != noErr) return result;
+  return CollectColorProfile(record, &slots[kIccSlot]);
+}
+
+bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
+                       WebPData* file) {
+  const bool keep[kMetadataSlotCount] = {settings.keep_exif, settings.keep_xmp,
+                                         settings.keep_color_profile};
+  MuxPtr mux;
+  for (int i = 0; i < kMetadataSlotCount; ++i) {
+    const WebPData& payload = slots[i].payload;
+    if (!keep[i] || payload.bytes == nullptr || payload.size == 0) continue;
+    if (!mux) {
+      mux.reset(WebPMuxCreate(file, /*copy_data=*/1));
+      if (!mux) return false;
+    }
+    // No copy: the slots outlive the mux.
+    if (WebPMuxSetChunk(mux.get(), slots[i].fourcc, &payload, /*copy_data=*/0) != WEBP_MUX_OK) {
+      return false;
+    }
+  }
+  if (!mux) return true;
+  ScopedWebPData assembled;
+  if (WebPMuxAssemble(mux.get(), assembled.get()) != WEBP_MUX_OK) return false;
+  ReleaseWebPData(file);
+  *file = assembled.Release();
+  return true;
+}
