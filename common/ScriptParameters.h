@@ -4,7 +4,7 @@
 
 #include "PluginData.h"
 
-void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_posix,
+void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_preview,
                           int16_t* result);
 void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int16_t* result);
 
