@@ -1,4 +1,91 @@
 #include "OptionsSelectors.h"
 
-void HandleOptionsPrepare(FormatRecord*, PluginData*, int16_t*) {}
-void HandleOptionsStart(FormatRecord*, PluginData*, int16_t*, SPPluginRef*) {}
+#include <cstring>
+
+#include "../common/FrameLayerName.h"
+#include "../common/ImageGathering.h"
+#include "../common/MetadataExport.h"
+#include "../common/PlaneLayout.h"
+#include "../common/ScriptParameters.h"
+#include "OptionsDialog.h"
+
+namespace {
+
+// The format's limit in each direction (14-bit canvas fields).
+constexpr int32_t kMaxWebPDimension = 16383;
+constexpr int kMaxLayersWalked = 4096;
+constexpr int kMaxAnimationFrames = 4095;
+
+// The error string is a host byte string, so the text stays plain ASCII.
+constexpr char kNotRgbMessage[] = "Image > Mode is not RGB Color";
+constexpr char kTooLargeMessage[] = "WebP images can be at most 16383 x 16383 pixels";
+
+}  // namespace
+
+void ReportErrorString(FormatRecord* record, const char* text) {
+  if (record->errorString == nullptr || text == nullptr) return;
+  const size_t length = std::strlen(text);
+  if (length >= 255) return;
+  record->errorString[0] = static_cast<uint8_t>(length);
+  std::memcpy(record->errorString + 1, text, length);
+  record->errorString[length + 1] = 0;
+}
+
+void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
+  record->maxData = 0;
+  if (record->imageMode != plugInModeRGBColor) {
+    ReportErrorString(record, kNotRgbMessage);
+    *result = errReportString;
+    return;
+  }
+  // Refused here, before anything is gathered, rather than as an encoder
+  // failure at write start that the host would show as a disk error.
+  if (HostImageWidth(record) > kMaxWebPDimension || HostImageHeight(record) > kMaxWebPDimension) {
+    ReportErrorString(record, kTooLargeMessage);
+    *result = errReportString;
+  }
+}
+
+bool DetectAnimation(const FormatRecord* record) {
+  if (record->documentInfo == nullptr) return false;
+  int walked = 0;
+  for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
+       layer != nullptr && walked < kMaxLayersWalked; layer = layer->next) {
+    int32_t duration = 0;
+    if (!ParseFrameDuration(layer->unicodeName, &duration)) return false;
+    ++walked;
+  }
+  return walked >= 2 && walked <= kMaxAnimationFrames;
+}
+
+void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
+                        SPPluginRef* plugin_ref) {
+  WriteConfig& settings = data->write_config;
+  ReadScriptParameters(record, &settings, nullptr, result);
+  settings.animation = DetectAnimation(record);
+  ReleaseWebPData(&data->encoded);
+  if (*result == 0) *result = CollectMetadata(record, data->metadata);
+
+  const PIDescriptorParameters* parameters = record->descriptorParameters;
+  const bool show_dialog = parameters == nullptr || parameters->playInfo == plugInDialogDisplay;
+  if (show_dialog) {
+    ScopedFrameList frames;
+    if (*result == 0) {
+      if (settings.animation) {
+        GatherLayerFrames(record, data, result, frames.get());
+      } else {
+        ResizeFrameList(frames.get(), 1);
+        GatherMergedImage(record, data, result, &(*frames.get())[0].pixels);
+      }
+    }
+    if (*result == 0 &&
+        !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
+                          frames.get(), record->depth != 8, &data->encoded,
+                          record->displayPixels)) {
+      *result = userCanceledErr;
+    }
+    if (*result != 0) ReleaseWebPData(&data->encoded);
+  }
+  if (*result != 0) ClearMetadataSlots(data->metadata);
+  record->data = nullptr;
+}

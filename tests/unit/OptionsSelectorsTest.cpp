@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SaveTestHost.h"
+#include "win/OptionsSelectors.h"
+
+namespace {
+
+std::string PascalText(const uint8_t* buffer) {
+  return std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]);
+}
+
+TEST(OptionsPrepare, RefusesOtherModesAndOversizedDocumentsWithAMessage) {
+  struct Case {
+    int16_t mode;
+    int32_t width, height;
+    int32_t host32;
+    int16_t expected;
+    const char* message;
+  };
+  const Case cases[] = {
+      {plugInModeRGBColor, 16383, 16383, 1, 0, ""},
+      {plugInModeGrayScale, 10, 10, 1, errReportString, "Image > Mode is not RGB Color"},
+      {plugInModeCMYKColor, 10, 10, 1, errReportString, "Image > Mode is not RGB Color"},
+      {plugInModeRGBColor, 16384, 10, 1, errReportString,
+       "WebP images can be at most 16383 x 16383 pixels"},
+      {plugInModeRGBColor, 10, 16384, 0, errReportString,
+       "WebP images can be at most 16383 x 16383 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.width << "x" << c.height);
+    uint8_t error_string[256] = {};
+    FormatRecord record{};
+    record.maxData = 99;
+    record.imageMode = c.mode;
+    record.errorString = error_string;
+    record.HostSupports32BitCoordinates = c.host32;
+    // Only the fields of the host's kind carry the size.
+    if (c.host32) {
+      record.imageSize32 = VPoint{c.height, c.width};
+    } else {
+      record.imageSize = Point{static_cast<int16_t>(c.height), static_cast<int16_t>(c.width)};
+    }
+    int16_t result = 0;
+    HandleOptionsPrepare(&record, nullptr, &result);
+    EXPECT_EQ(record.maxData, 0);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(PascalText(error_string), c.message);
+  }
+}
+
+TEST(OptionsPrepare, ErrorStringsOf255CharactersAreNotStored) {
+  uint8_t error_string[256] = {7, 'k', 'e', 'p', 't'};
+  FormatRecord record{};
+  record.errorString = error_string;
+  ReportErrorString(&record, std::string(255, 'x').c_str());
+  EXPECT_EQ(error_string[0], 7);
+  ReportErrorString(&record, std::string(254, 'y').c_str());
+  EXPECT_EQ(error_string[0], 254);
+  EXPECT_EQ(error_string[255], 0);
+  record.errorString = nullptr;
+  ReportErrorString(&record, "nowhere");
+}
+
+// A layer list with the given names.
+struct Layers {
+  explicit Layers(const std::vector<std::u16string>& list) : names(list) {
+    entries.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      entries[i].unicodeName = reinterpret_cast<const unichar*>(names[i].c_str());
+      entries[i].next = i + 1 < names.size() ? &entries[i + 1] : nullptr;
+    }
+    document.layersDescriptor = entries.empty() ? nullptr : &entries[0];
+    document.layerCount = static_cast<int32_t>(names.size());
+  }
+  std::vector<std::u16string> names;
+  std::vector<ReadLayerDesc> entries;
+  ReadImageDocumentDesc document{};
+};
+
+TEST(DetectAnimation, TwoTo4095LayersAllWithDurationsAreAnAnimation) {
+  struct Case {
+    size_t count;
+    bool one_unnamed;
+    bool expected;
+  };
+  for (const Case& c : {Case{1, false, false}, Case{2, false, true}, Case{2, true, false},
+                        Case{4095, false, true}, Case{4096, false, false}}) {
+    std::vector<std::u16string> names(c.count, u"Frame 1 (100 ms)");
+    if (c.one_unnamed) names.back() = u"Background";
+    Layers layers(names);
+    FormatRecord record{};
+    record.documentInfo = &layers.document;
+    EXPECT_EQ(DetectAnimation(&record), c.expected) << c.count << " " << c.one_unnamed;
+  }
+  FormatRecord record{};
+  EXPECT_FALSE(DetectAnimation(&record));
+}
+
+TEST(OptionsStart, AReplayedSaveSkipsTheDialogAndGathersNothing) {
+  SaveTestHost host;
+  PluginData data;
+  InitializePluginData(&data);
+  data.channel_ports = host.ports();
+  data.encoded.bytes = static_cast<uint8_t*>(WebPMalloc(3));  // left by an earlier save
+  data.encoded.size = 3;
+  host.SetProperty(MakeFourCC("xmpd"), "xmp");
+  Layers layers({u"(10 ms)", u"(20 ms)"});  // no channels: gathering would fail
+  PIDescriptorParameters parameters{};
+  parameters.playInfo = plugInDialogDontDisplay;
+  FormatRecord record{};
+  record.documentInfo = &layers.document;
+  record.descriptorParameters = &parameters;
+  int16_t result = 0;
+  HandleOptionsStart(&record, &data, &result, nullptr);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(data.write_config.animation);
+  EXPECT_EQ(data.encoded.bytes, nullptr);
+  EXPECT_EQ(data.metadata[kXmpSlot].payload.size, 3u);
+  EXPECT_EQ(host.live_buffers(), 0u);
+
+  // Shown dialog: natively it cannot be created, which cancels the save and
+  // empties the slots.
+  parameters.playInfo = plugInDialogDisplay;
+  layers.names = {u"only layer"};
+  HandleOptionsStart(&record, &data, &result, nullptr);
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(data.metadata[kXmpSlot].payload.bytes, nullptr);
+  EXPECT_EQ(host.live_buffers(), 0u);
+  EXPECT_EQ(host.live_handles(), 0u);
+}
+
+}  // namespace
