@@ -1,6 +1,84 @@
 #include "WriteSelectors.h"
 
-void WriteStart(FormatRecord*, PluginData*, int16_t*) {}
-void WriteContinue(FormatRecord*, PluginData*, int16_t*) {}
-void WriteFinish(FormatRecord*, PluginData*, int16_t*) {}
-void WriteLayerContinue(FormatRecord*, PluginData*, int16_t*) {}
+#include "FileAccess.h"
+#include "HostBuffer.h"
+#include "ImageGathering.h"
+#include "LumivaneEncodeUtils.h"
+#include "MetadataExport.h"
+#include "PlaneLayout.h"
+#include "ScriptParameters.h"
+
+namespace {
+
+bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size != 0; }
+
+// Gathers the document (every layer as a frame, or the merged image) and
+// encodes it into data->encoded.
+void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
+  bool encoded = false;
+  if (data->write_config.animation) {
+    ScopedFrameList frames;
+    GatherLayerFrames(record, data, result, frames.get());
+    if (*result == 0) encoded = EncodeAnimation(frames.get(), data->write_config, &data->encoded);
+  } else {
+    ScopedPixelBuffer image;
+    GatherMergedImage(record, data, result, image.get());
+    if (*result == 0) encoded = EncodeStill(*image, data->write_config, &data->encoded);
+  }
+  if (*result == 0 && (!encoded || !HasBytes(data->encoded))) *result = writErr;
+}
+
+// The host transfers the image into `data` only so that it goes on to call
+// write continue, where the file is written; the pixels are not used.
+void RequestDataTransfer(FormatRecord* record, int16_t* result) {
+  const int32_t width = HostImageWidth(record);
+  const int32_t height = HostImageHeight(record);
+  record->theRect32 = VRect{0, 0, height, width};
+  if (record->HostSupports32BitCoordinates == 0) {
+    // Such a host reads the 16-bit rectangle, and its sizes fit there.
+    record->theRect = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+  }
+  const int64_t size = static_cast<int64_t>(height) * record->rowBytes;
+  if (height < 0 || record->rowBytes < 0 || size > UINT32_MAX) {
+    *result = memFullErr;
+    return;
+  }
+  AllocateHostBuffer(static_cast<uint32_t>(size), &record->data, result);
+}
+
+void ReleaseSaveState(FormatRecord* record, PluginData* data) {
+  ReleaseWebPData(&data->encoded);
+  ClearMetadataSlots(data->metadata);
+  FreeHostBuffer(&record->data);
+}
+
+}  // namespace
+
+void WriteStart(FormatRecord* record, PluginData* data, int16_t* result) {
+  static constexpr int16_t kPlaneMap[4] = {2, 1, 0, 3};
+  for (int i = 0; i < 4; ++i) record->planeMap[i] = kPlaneMap[i];
+  SetPlaneLayout(record);
+  // A file left by the dialog's preview already carries its metadata.
+  if (!HasBytes(data->encoded)) {
+    if (*result == 0) EncodeDocument(record, data, result);
+    if (*result == 0 && !AddMetadataChunks(data->write_config, data->metadata, &data->encoded)) {
+      *result = writErr;
+    }
+  }
+  if (*result == 0) RequestDataTransfer(record, result);
+  if (*result != 0) FreeHostBuffer(&record->data);
+}
+
+void WriteContinue(FormatRecord* record, PluginData* data, int16_t* result) {
+  WriteEncodedFile(data->encoded, record, result);
+  ReleaseSaveState(record, data);
+}
+
+void WriteFinish(FormatRecord* record, PluginData* data, int16_t* result) {
+  ReleaseSaveState(record, data);
+  if (*result == 0) WriteScriptParameters(record, data->write_config, result);
+}
+
+void WriteLayerContinue(FormatRecord* record, PluginData*, int16_t*) {
+  FreeHostBuffer(&record->data);
+}
