@@ -30,13 +30,14 @@ class TestDocument {
     ReadChannelDesc* head = nullptr;
     for (auto c = channels.rbegin(); c != channels.rend(); ++c) {
       const int32_t d = channel_depth != 0 ? channel_depth : depth_;
-      auto port = std::make_unique<HostChannelPort>();
+      auto port = std::make_unique<TestPort>();
       port->width = kWidth;
       port->height = kHeight;
       port->depth = d;
       for (int i = 0; i < kWidth * kHeight; ++i) AppendSample(&port->samples, d, c->value);
       auto desc = std::make_unique<ReadChannelDesc>();
-      *desc = ReadChannelDesc{head, port.get(), VRect{0, 0, kHeight, kWidth}, d, c->type, ""};
+      *desc =
+          ReadChannelDesc{head, AsPort(port.get()), VRect{0, 0, kHeight, kWidth}, d, c->type, ""};
       head = desc.get();
       ports_.push_back(std::move(port));
       channels_.push_back(std::move(desc));
@@ -74,7 +75,7 @@ class TestDocument {
     samples->insert(samples->end(), bytes, bytes + depth / 8);
   }
 
-  std::vector<std::unique_ptr<HostChannelPort>> ports_;
+  std::vector<std::unique_ptr<TestPort>> ports_;
   std::vector<std::unique_ptr<ReadChannelDesc>> channels_;
   std::vector<std::unique_ptr<std::u16string>> names_;
   std::vector<std::unique_ptr<ReadLayerDesc>> layers_;

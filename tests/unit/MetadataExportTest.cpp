@@ -90,8 +90,12 @@ TEST_F(MetadataExport, KeepFlagsPutExactlyTheKeptChunksInContainerOrder) {
       EXPECT_EQ(std::memcmp(file.bytes, encoder_file_.bytes, file.size), 0);
     } else {
       EXPECT_EQ(ChunkOrder(file), c.chunks);
-      if (c.icc) EXPECT_EQ(ChunkPayload(file, "ICCP"), "icc-profile");
-      if (c.xmp) EXPECT_EQ(ChunkPayload(file, "XMP "), "<xmp/>");
+      if (c.icc) {
+        EXPECT_EQ(ChunkPayload(file, "ICCP"), "icc-profile");
+      }
+      if (c.xmp) {
+        EXPECT_EQ(ChunkPayload(file, "XMP "), "<xmp/>");
+      }
     }
     WebPDataClear(&file);
   }
@@ -117,7 +121,7 @@ TEST_F(MetadataExport, CollectsPropertiesAndTheProfileAndReturnsEveryHandle) {
   host_.SetProperty(MakeFourCC("xmpd"), "xmp-data");
   Handle profile = host_.MakeHandle("0123456789");
   HandleProcs procs{};
-  procs.lockProc = [](Handle h, Boolean) -> Ptr { return h->bytes.data(); };
+  procs.lockProc = [](Handle h, Boolean) -> Ptr { return AsTestHandle(h)->bytes.data(); };
   procs.unlockProc = [](Handle) {};
   FormatRecord record{};
   record.handleProcs = &procs;

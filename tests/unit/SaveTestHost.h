@@ -13,17 +13,21 @@
 #include "common/HostInterface.h"
 #include "common/HostSuites.h"
 
-struct HostHandleRecord {
+// The host's opaque handle and port types are defined by the simulated host;
+// these tests use their own records behind the same pointers.
+struct TestHandle {
   std::vector<char> bytes;
   int32_t reported_size;  // what GetSize answers
 };
+inline TestHandle* AsTestHandle(Handle h) { return reinterpret_cast<TestHandle*>(h); }
 
-struct HostChannelPort {
+struct TestPort {
   std::vector<uint8_t> samples;  // planar, `depth` bits per sample, row-major
   int32_t width;
   int32_t height;
   int32_t depth;
 };
+inline PIChannelPort AsPort(TestPort* port) { return reinterpret_cast<PIChannelPort>(port); }
 
 class SaveTestHost {
  public:
@@ -46,7 +50,7 @@ class SaveTestHost {
   }
   ~SaveTestHost() {
     ReleaseHostSuites();
-    for (Handle h : live_handles_) delete h;
+    for (Handle h : live_handles_) delete AsTestHandle(h);
     instance_ = nullptr;
   }
 
@@ -56,8 +60,8 @@ class SaveTestHost {
   int buffer_requests() const { return buffer_requests_; }
 
   Handle MakeHandle(const std::string& bytes) {
-    Handle h = new HostHandleRecord{std::vector<char>(bytes.begin(), bytes.end()),
-                                    static_cast<int32_t>(bytes.size())};
+    Handle h = reinterpret_cast<Handle>(new TestHandle{
+        std::vector<char>(bytes.begin(), bytes.end()), static_cast<int32_t>(bytes.size())});
     live_handles_.insert(h);
     return h;
   }
@@ -105,12 +109,12 @@ class SaveTestHost {
   static void HandleDispose(Handle h) {
     if (h == nullptr) return;
     instance_->live_handles_.erase(h);
-    delete h;
+    delete AsTestHandle(h);
   }
   static void HandleSetLock(Handle h, Boolean lock, Ptr* address, Boolean*) {
-    if (lock) *address = h->bytes.data();
+    if (lock) *address = AsTestHandle(h)->bytes.data();
   }
-  static int32_t HandleGetSize(Handle h) { return h->reported_size; }
+  static int32_t HandleGetSize(Handle h) { return AsTestHandle(h)->reported_size; }
 
   static OSErr GetProperty(FourCharCode, FourCharCode key, int32_t, intptr_t*, Handle* complex) {
     auto found = instance_->properties_map_.find(key);
@@ -123,8 +127,9 @@ class SaveTestHost {
     *can_read = true;
     return instance_->fail_can_read ? -1 : 0;
   }
-  static SPErr ReadPixels(PIChannelPort port, int32_t, VRect* rect,
+  static SPErr ReadPixels(PIChannelPort channel_port, int32_t, VRect* rect,
                           const PixelMemoryDesc* destination) {
+    const TestPort* port = reinterpret_cast<const TestPort*>(channel_port);
     if (instance_->fail_read) return -1;
     const int bytes = port->depth / 8;
     for (int32_t y = rect->top; y < rect->bottom; ++y) {
