@@ -6,7 +6,7 @@
 
 TEST(PluginData, NewBlockHasTheDefaultSettingsAndTaggedEmptySlots) {
   PluginData data;
-  std::memset(&data, 0xAB, sizeof data);
+  std::memset(static_cast<void*>(&data), 0xAB, sizeof data);
   InitializePluginData(&data);
   const WriteConfig& c = data.write_config;
   EXPECT_EQ(c.quality, 75);

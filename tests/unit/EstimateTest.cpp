@@ -1,0 +1,93 @@
+// Estimate start: the encoded file's exact size when one waits, else a bound
+// from the document, taken in 64 bits.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "common/FilterAndEstimate.h"
+
+namespace {
+
+struct EstimateCase {
+  const char* name;
+  int32_t width;
+  int32_t height;
+  int16_t planes;
+  int16_t plane_bytes;
+  bool animation;
+  int32_t layers;
+  int32_t expected_max;
+};
+
+void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
+
+const EstimateCase kCases[] = {
+    {"Still", 100, 50, 4, 1, false, 3, 4 * 1 * 50 * 100 + 200},
+    {"AnimationTimesLayers", 100, 50, 4, 1, true, 3, 3 * 4 * 1 * 50 * 100 + 200},
+    {"AnimationPastTheField", 4000, 4000, 4, 1, true, 4095, INT32_MAX},
+    {"OnePixel", 1, 1, 1, 1, false, 1, 201},
+    {"OneByteTooMany", INT32_MAX - 199, 1, 1, 1, false, 1, INT32_MAX},
+    {"OneByteBelowTheField", INT32_MAX - 201, 1, 1, 1, false, 1, INT32_MAX - 1},
+    {"Past64Bits", INT32_MAX, INT32_MAX, INT16_MAX, INT16_MAX, true, INT32_MAX, INT32_MAX},
+    {"NegativePlanesDescribeNothing", 100, 50, -4, 1, false, 1, 200},
+};
+
+class EstimateStart : public testing::TestWithParam<EstimateCase> {};
+
+TEST_P(EstimateStart, BoundsTheFileByTheDocumentSize) {
+  const EstimateCase& c = GetParam();
+  PluginData data;
+  InitializePluginData(&data);
+  data.write_config.animation = c.animation;
+  FormatRecord record{};
+  record.HostSupports32BitCoordinates = 1;
+  record.imageSize32 = VPoint{c.height, c.width};
+  record.planes = c.planes;
+  record.planeBytes = c.plane_bytes;
+  record.layerData = c.layers;
+  int marker = 0;
+  record.data = &marker;
+  int16_t result = 0;
+  HandleEstimateStart(&record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(record.minDataBytes, 20);
+  EXPECT_EQ(record.maxDataBytes, c.expected_max);
+  EXPECT_EQ(record.data, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EstimateStart, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EstimateStart, WithoutThirtyTwoBitCoordinatesTheSixteenBitSizeCounts) {
+  PluginData data;
+  InitializePluginData(&data);
+  FormatRecord record{};
+  record.imageSize = Point{50, 100};
+  record.imageSize32 = VPoint{5000, 10000};
+  record.planes = 4;
+  record.planeBytes = 1;
+  int16_t result = 0;
+  HandleEstimateStart(&record, &data, &result);
+  EXPECT_EQ(record.maxDataBytes, 4 * 50 * 100 + 200);
+}
+
+TEST(EstimateStart, AWaitingEncodedFileGivesItsExactSize) {
+  PluginData data;
+  InitializePluginData(&data);
+  uint8_t byte = 0;
+  FormatRecord record{};
+  record.imageSize32 = VPoint{5000, 10000};
+  record.planes = 4;
+  record.planeBytes = 1;
+  for (const auto& [size, expected] :
+       {std::pair<size_t, int32_t>{1234, 1234}, {0x7FFFFFFF, INT32_MAX}, {0xC0000000, INT32_MAX}}) {
+    data.encoded = WebPData{&byte, size};
+    int16_t result = 0;
+    HandleEstimateStart(&record, &data, &result);
+    EXPECT_EQ(record.minDataBytes, expected);
+    EXPECT_EQ(record.maxDataBytes, expected);
+  }
+}
+
+}  // namespace
