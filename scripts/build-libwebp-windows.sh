@@ -21,11 +21,17 @@ fi
 # apt-get source needs deb-src entries: mirror every deb stanza of Debian's
 # own list (same URIs, suites, components and key), the security suite
 # included, since that is where the patched libwebp lives.
+# (Older images list their sources in the one-line format instead.)
 src_list=/etc/apt/sources.list.d/lumivane-deb-src.sources
-if [[ ! -f $src_list ]]; then
-  sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
-    sed -e 's/^Types:.*/Types: deb-src/' |
-    "${sudo_if_needed[@]}" tee "$src_list" >/dev/null
+if [[ ! -f $src_list && ! -f ${src_list%.sources}.list ]]; then
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
+      sed -e 's/^Types:.*/Types: deb-src/' |
+      "${sudo_if_needed[@]}" tee "$src_list" >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${sudo_if_needed[@]}" tee "${src_list%.sources}.list" >/dev/null
+  fi
   "${sudo_if_needed[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update >&2
 fi
 
