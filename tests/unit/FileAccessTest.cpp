@@ -34,6 +34,7 @@ class FileAccessTest : public testing::Test {
 
   // Writes the file, opens it with the given access and puts it in record_.
   void Prepare(const std::string& bytes, FileAccess access = FileAccess::kRead) {
+    file_.Close();  // Windows lets no one rewrite a file this process holds open
     std::ofstream(path_, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     std::string error;
     ASSERT_TRUE(file_.Open(path_, access, &error)) << error;
