@@ -95,3 +95,65 @@ TEST(EntryPointScenario, ChannelPortsRefusedOnTheFirstCallIsNotTriedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replayed save without its dialog: options start collects the document's
+// properties (acquiring the Property suite), gathers nothing and succeeds, so
+// the suite stays acquired for the rest of the sequence.
+class WithASuiteAcquired : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    host_.record().imageMode = plugInModeRGBColor;
+    parameters_.playInfo = plugInDialogDontDisplay;
+    host_.record().descriptorParameters = &parameters_;
+    ASSERT_EQ(host_.Call(formatSelectorOptionsStart), 0);
+    ASSERT_EQ(host_.suites().outstanding(kPSPropertySuite), 1);
+  }
+  void TearDown() override {
+    host_.CheckTeardown();
+    EXPECT_NO_HOST_VIOLATIONS(host_);
+  }
+
+  SimulatedHost host_{ModuleUnderTest()};
+  PIDescriptorParameters parameters_{};
+};
+
+class SelectorWithoutOperation : public WithASuiteAcquired {};
+
+// Suites stay acquired across a selector that does nothing, unless the result
+// it is given is already a failure.
+TEST_P(SelectorWithoutOperation, ReleasesOnlyOnAFailureOnEntry) {
+  const int16_t selector = int16_t(GetParam());
+  EXPECT_EQ(host_.Call(selector), 0);
+  EXPECT_EQ(host_.suites().outstanding(kPSPropertySuite), 1);
+  EXPECT_EQ(host_.Call(selector, readErr), readErr);
+  EXPECT_EQ(host_.suites().outstanding(kPSPropertySuite), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectors, SelectorWithoutOperation, testing::Values(7, 11, 25, 38, 40));
+
+class SequenceEndWithoutOperation : public WithASuiteAcquired {};
+
+TEST_P(SequenceEndWithoutOperation, ReleasesTheSuites) {
+  EXPECT_EQ(host_.Call(int16_t(GetParam())), 0);
+  EXPECT_EQ(host_.suites().outstanding(kPSPropertySuite), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectors, SequenceEndWithoutOperation, testing::Values(8, 12));
+
+// A suite the host refuses inside an operation ends it with an exception: the
+// host sees -1, nothing is released in that call, and the plug-in answers
+// the next call normally.
+TEST(EntryPointScenario, AnEscapingExceptionIsMinusOneAndReleasesNothing) {
+  SimulatedHost host(ModuleUnderTest());
+  host.record().imageMode = plugInModeRGBColor;
+  host.faults().FailCall(HostCall::kAcquirePropertySuite, 1);
+  EXPECT_EQ(host.Call(formatSelectorOptionsStart), -1);
+  EXPECT_EQ(host.faults().CallCount(HostCall::kReleaseSuite), 0);
+  EXPECT_EQ(host.Call(formatSelectorEstimateFinish), 0);
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+}  // namespace
