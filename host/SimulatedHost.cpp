@@ -27,7 +27,14 @@ SimulatedHost::SimulatedHost(const PluginModule& module)
   ResetRecord();
 }
 
-SimulatedHost::~SimulatedHost() { current_host = nullptr; }
+SimulatedHost::~SimulatedHost() {
+  // The plug-in never frees its state block: the real host keeps the slot
+  // until the process ends. Keeping every ended session's slot here does the
+  // same, so that leak checking at exit tells real leaks from that block.
+  static auto* ended_session_slots = new std::vector<intptr_t>;
+  if (data_slot_ != 0) ended_session_slots->push_back(data_slot_);
+  current_host = nullptr;
+}
 
 SimulatedHost* SimulatedHost::Current() { return current_host; }
 

@@ -3,6 +3,10 @@
 #   native      Debug build, ctest
 #   windows     x86-64 build with mingw-w64, ctest under Wine
 #   arm64       every module source compiled to Windows ARM64 objects
+#   sanitize    the native tests again, everything built with address and
+#               undefined-behaviour sanitizers; any finding fails the run
+#   fuzz        the libFuzzer targets (clang), each run for a bounded time
+#               from seeds of the corpus and the reference tools
 # Every step runs even when an earlier one failed; the run fails when any
 # step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT
 # moves them). A new step is a function step_<name> and an entry in `steps`.
@@ -12,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_root=${LUMIVANE_BUILD_ROOT:-$root}
 jobs=${LUMIVANE_JOBS:-$(nproc)}
 
-steps=(native windows arm64)
+steps=(native windows arm64 sanitize fuzz)
 
 step_native() {
   local dir=$build_root/build-native
@@ -47,6 +51,35 @@ step_arm64() {
   done
   echo "ARM64: $count objects, $wrong of another kind"
   [[ $count -gt 0 && $wrong -eq 0 ]]
+}
+
+# Findings fail the run: ASan and LSan stop at the first, UBSan (built not to
+# recover) too, each with a stack.
+sanitizer_environment=(
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+)
+
+step_sanitize() {
+  local dir=$build_root/build-sanitize
+  local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # gcc links its shared sanitizer runtimes into the programs and the module
+  # alike, so the module that the tests load shares the programs' runtime.
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+  env "${sanitizer_environment[@]}" ninja -C "$dir" -j "$jobs"
+  env "${sanitizer_environment[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1200
+}
+
+step_fuzz() {
+  local dir=$build_root/build-fuzz
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DLUMIVANE_FUZZ=ON -DLUMIVANE_BUILD_TESTS=OFF
+  ninja -C "$dir" -j "$jobs"
+  bash "$root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
 
 echo "==> setup"

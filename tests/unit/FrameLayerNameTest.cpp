@@ -136,7 +136,7 @@ TEST(FrameLayerName, EveryGeneratedNameParsesBack) {
   for (int32_t d = 0; d <= 100000; ++d) durations.push_back(d);
   for (int64_t d = 100000; d <= 1073741829; d += 7919) durations.push_back(int32_t(d));
   for (int32_t d = 1073741829 - 100000; d <= 1073741829; ++d) durations.push_back(d);
-  for (int32_t d = 1; d < 1073741829; d *= 10) durations.push_back(d - 1);
+  for (int64_t d = 1; d < 1073741829; d *= 10) durations.push_back(int32_t(d - 1));
   unichar name[256];
   for (int32_t index : {0, 1, 4094, INT32_MAX}) {
     for (int32_t duration : durations) {
