@@ -30,6 +30,7 @@ void InitializePluginData(PluginData* data) {
   data->encoded = WebPData{nullptr, 0};
   data->anim_decoder = nullptr;
   data->previous_timestamp = 0;
+  data->read_continue_took_frame = false;
   std::memset(data->layer_name, 0, sizeof data->layer_name);
   data->channel_ports = nullptr;
 }

@@ -56,6 +56,9 @@ struct PluginData {
   WebPData encoded;
   WebPAnimDecoder* anim_decoder;
   int32_t previous_timestamp;
+  // Read continue took a frame from the decoder: the layers then restart it,
+  // so that layer 0 is the first frame whichever selector comes first.
+  bool read_continue_took_frame;
   unichar layer_name[256];
   const PSChannelPortsSuite3* channel_ports;
 };

@@ -1,8 +1,106 @@
 #include "ReadSelectors.h"
 
-void ReadStart(FormatRecord*, PluginData*, int16_t*) {}
-void ReadContinue(FormatRecord*, PluginData*, int16_t*) {}
-void ReadFinish(FormatRecord*, PluginData*, int16_t*) {}
-void ReadLayerStart(FormatRecord*, PluginData*, int16_t*) {}
-void ReadLayerContinue(FormatRecord*, PluginData*, int16_t*) {}
-void ReadLayerFinish(FormatRecord*, PluginData*, int16_t*) {}
+#include "FileAccess.h"
+#include "FrameDecoder.h"
+#include "HostBuffer.h"
+#include "MetadataImport.h"
+
+namespace {
+
+constexpr Fixed k72PixelsPerInch = 72 << 16;
+
+// An 8-bit RGB document with transparency whose four planes are interleaved
+// exactly as the decoder's RGBA canvas is, so that frames go over in place.
+void DescribeDocument(FormatRecord* record, const WebPBitstreamFeatures& features) {
+  record->PluginUsing32BitCoordinates = record->HostSupports32BitCoordinates;
+  record->imageMode = plugInModeRGBColor;
+  record->imageSize =
+      Point{static_cast<int16_t>(features.height), static_cast<int16_t>(features.width)};
+  record->imageSize32 = VPoint{features.height, features.width};
+  record->depth = 8;
+  record->planes = 4;
+  record->imageHRes = k72PixelsPerInch;
+  record->imageVRes = k72PixelsPerInch;
+  record->loPlane = 0;
+  record->hiPlane = 3;
+  record->colBytes = 4;
+  record->rowBytes = features.width * 4;
+  record->planeBytes = 1;
+  for (int16_t plane = 0; plane < 4; ++plane) record->planeMap[plane] = plane;
+  record->transparencyPlane = 3;
+  record->transparencyMatting = 0;
+}
+
+// Metadata goes to the host before the document is described; the slots are
+// emptied whatever happened.
+void ImportMetadata(FormatRecord* record, PluginData* data, int16_t* result) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(data->file_data);
+  const size_t size = static_cast<size_t>(data->file_size);
+  if (!ExtractMetadataChunks(bytes, size, data->metadata)) {
+    *result = readErr;
+  } else {
+    *result = PassMetadataToHost(record, data->metadata);
+  }
+  ClearMetadataSlots(data->metadata);
+}
+
+}  // namespace
+
+void ReadStart(FormatRecord* record, PluginData* data, int16_t* result) {
+  // A read the host abandoned without read finish still holds its decoder.
+  if (data->anim_decoder != nullptr || data->file_data != nullptr) {
+    ReleaseFrameDecoder(record, data);
+  }
+  if (!CheckWebPSignature(record, result, &data->file_size)) return;
+  ReadWholeFile(data->file_size, &data->file_data, record, result);
+  if (*result != noErr) return;
+
+  const uint8_t* bytes = static_cast<const uint8_t*>(data->file_data);
+  const size_t size = static_cast<size_t>(data->file_size);
+  if (!WebPInitDecoderConfig(&data->decoder_config)) {
+    *result = readErr;
+  } else if (WebPGetFeatures(bytes, size, &data->decoder_config.input) != VP8_STATUS_OK) {
+    *result = readErr;
+  } else {
+    ImportMetadata(record, data, result);
+  }
+  if (*result == noErr) {
+    DescribeDocument(record, data->decoder_config.input);
+    CreateFrameDecoder(record, data, result);
+  }
+  if (*result != noErr) ReleaseFrameDecoder(record, data);
+}
+
+void ReadContinue(FormatRecord* record, PluginData* data, int16_t* result) {
+  const bool delivered = DeliverNextFrame(record, data, result, 0);
+  if (*result != noErr) {
+    ReleaseFrameDecoder(record, data);
+  } else if (delivered) {
+    data->read_continue_took_frame = true;
+  }
+}
+
+void ReadFinish(FormatRecord* record, PluginData* data, int16_t*) {
+  ReleaseFrameDecoder(record, data);
+  AddOpenHistoryNote(record);
+}
+
+void ReadLayerStart(FormatRecord* record, PluginData* data, int16_t* result) {
+  if (*result != noErr) ReleaseFrameDecoder(record, data);
+}
+
+void ReadLayerContinue(FormatRecord* record, PluginData* data, int16_t* result) {
+  // The host's layer field holds the index of the layer being read; it is
+  // read before anything else.
+  const int32_t layer_index = record->layerData;
+  // The layers are numbered from the first frame, so frames that read
+  // continue already took are decoded again rather than shifting every layer
+  // by one.
+  if (layer_index == 0 && data->read_continue_took_frame) RestartFrameDecoder(data);
+  DeliverNextFrame(record, data, result, layer_index);
+  if (*result != noErr) ReleaseFrameDecoder(record, data);
+}
+
+void ReadLayerFinish(FormatRecord* record, PluginData* data, int16_t* result) {
+  ReadLayerStart(record, data, result);
+}

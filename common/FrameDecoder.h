@@ -1,0 +1,27 @@
+// The frame decoder of an open read. Every file, still or animated, goes
+// through libwebp's animation decoder: a still file is an animation of one
+// frame. Each frame reaches the host in place, from the decoder's canvas, in
+// one advanceState call.
+#pragma once
+
+#include "PluginData.h"
+
+// Creates data->anim_decoder over data->file_data and stores the frame count
+// in the host's layer field. readErr when the decoder cannot be made, has no
+// frames, or its canvas differs from the size the host was told.
+void CreateFrameDecoder(FormatRecord* record, PluginData* data, int16_t* result);
+
+// Hands the decoder's next frame to the host. For an animated file the frame
+// also gets the layer name "Frame <layerIndex+1> (<duration> ms)". Returns
+// true when a frame was handed over; no frame left is not an error. A failed
+// decode stores readErr, a refused advanceState its code; releasing is the
+// caller's job.
+bool DeliverNextFrame(FormatRecord* record, PluginData* data, int16_t* result, int32_t layerIndex);
+
+// Starts the decoder again at the first frame, with durations counted from 0.
+void RestartFrameDecoder(PluginData* data);
+
+// The one release of anim_decoder: deletes it, clears the host's data pointer
+// and returns file_data (which the decoder reads from) to the host. Safe to
+// call repeatedly.
+void ReleaseFrameDecoder(FormatRecord* record, PluginData* data);
