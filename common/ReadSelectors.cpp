@@ -31,18 +31,31 @@ void DescribeDocument(FormatRecord* record, const WebPBitstreamFeatures& feature
   record->transparencyMatting = 0;
 }
 
-// Metadata goes to the host before the document is described; the slots are
-// emptied whatever happened.
-void ImportMetadata(FormatRecord* record, PluginData* data, int16_t* result) {
-  const uint8_t* bytes = static_cast<const uint8_t*>(data->file_data);
-  const size_t size = static_cast<size_t>(data->file_size);
-  if (!ExtractMetadataChunks(bytes, size, data->metadata)) {
-    *result = readErr;
-  } else {
-    *result = PassMetadataToHost(record, data->metadata);
+// Ends a read start: the metadata copies are always emptied, and unless the
+// read is kept open the file and any decoder over it are released, also when
+// an exception (a host suite that cannot be had) leaves read start.
+class ReadStartScope {
+ public:
+  ReadStartScope(FormatRecord* record, PluginData* data) : record_(record), data_(data) {}
+  ReadStartScope(const ReadStartScope&) = delete;
+  ReadStartScope& operator=(const ReadStartScope&) = delete;
+  ~ReadStartScope() {
+    ClearMetadataSlots(data_->metadata);
+    if (keep_open_) return;
+    try {
+      ReleaseFrameDecoder(record_, data_);
+    } catch (...) {
+      // Only the Buffer suite can be missing here, and without it the file's
+      // block cannot be returned anyway; the failure is already reported.
+    }
   }
-  ClearMetadataSlots(data->metadata);
-}
+  void KeepOpen() { keep_open_ = true; }
+
+ private:
+  FormatRecord* record_;
+  PluginData* data_;
+  bool keep_open_ = false;
+};
 
 }  // namespace
 
@@ -55,20 +68,21 @@ void ReadStart(FormatRecord* record, PluginData* data, int16_t* result) {
   ReadWholeFile(data->file_size, &data->file_data, record, result);
   if (*result != noErr) return;
 
+  ReadStartScope scope(record, data);
   const uint8_t* bytes = static_cast<const uint8_t*>(data->file_data);
   const size_t size = static_cast<size_t>(data->file_size);
-  if (!WebPInitDecoderConfig(&data->decoder_config)) {
+  if (!WebPInitDecoderConfig(&data->decoder_config) ||
+      WebPGetFeatures(bytes, size, &data->decoder_config.input) != VP8_STATUS_OK ||
+      !ExtractMetadataChunks(bytes, size, data->metadata)) {
     *result = readErr;
-  } else if (WebPGetFeatures(bytes, size, &data->decoder_config.input) != VP8_STATUS_OK) {
-    *result = readErr;
-  } else {
-    ImportMetadata(record, data, result);
+    return;
   }
-  if (*result == noErr) {
-    DescribeDocument(record, data->decoder_config.input);
-    CreateFrameDecoder(record, data, result);
-  }
-  if (*result != noErr) ReleaseFrameDecoder(record, data);
+  // Metadata goes to the host before the document is described.
+  *result = PassMetadataToHost(record, data->metadata);
+  if (*result != noErr) return;
+  DescribeDocument(record, data->decoder_config.input);
+  CreateFrameDecoder(record, data, result);
+  if (*result == noErr) scope.KeepOpen();
 }
 
 void ReadContinue(FormatRecord* record, PluginData* data, int16_t* result) {

@@ -2,8 +2,6 @@
 // flags, so that files libwebp's own tools would never write can be opened.
 #pragma once
 
-#include <webp/encode.h>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -53,16 +51,6 @@ inline Chunk Vp8x(uint8_t flags, int width, int height) {
   PutLE(&chunk.payload, uint32_t(width - 1), 3);
   PutLE(&chunk.payload, uint32_t(height - 1), 3);
   return chunk;
-}
-
-// A simple lossless file of the given RGBA pixels.
-inline Bytes EncodeLossless(int width, int height, const Bytes& rgba) {
-  uint8_t* output = nullptr;
-  const size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output);
-  if (size == 0) throw std::runtime_error("WebPEncodeLosslessRGBA failed");
-  Bytes file(output, output + size);
-  WebPFree(output);
-  return file;
 }
 
 // The chunks of a file, in order (no validation beyond the bounds).

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MetadataImport.h"
-#include "tests/support/WebPContainer.h"
+#include "tests/support/WebPFiles.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class MetadataExtraction : public ::testing::Test {
 
   // An extended file around a real image, with the given extra chunks.
   static Bytes Extended(uint8_t flags, std::vector<Chunk> extra) {
-    const Bytes simple = test_webp::EncodeLossless(3, 2, test_webp::TestPattern(3, 2));
+    const Bytes simple = test_webp::EncodeStill(3, 2, test_webp::TestPattern(3, 2), true);
     std::vector<Chunk> chunks{test_webp::Vp8x(flags, 3, 2)};
     for (Chunk& chunk : extra) {
       if (chunk.fourcc == "ICCP") chunks.push_back(chunk);
@@ -39,7 +39,7 @@ class MetadataExtraction : public ::testing::Test {
 };
 
 TEST_F(MetadataExtraction, SimpleFileGivesThreeEmptySlots) {
-  EXPECT_TRUE(Extract(test_webp::EncodeLossless(3, 2, test_webp::TestPattern(3, 2))));
+  EXPECT_TRUE(Extract(test_webp::EncodeStill(3, 2, test_webp::TestPattern(3, 2), true)));
   for (const MetadataSlot& slot : data_.metadata) EXPECT_EQ(slot.payload.bytes, nullptr);
 }
 
@@ -68,7 +68,7 @@ TEST_F(MetadataExtraction, LastChunkOfATagWinsAndAnEmptyOneCountsAsAbsent) {
 
 TEST_F(MetadataExtraction, RefillingEmptiesWhatAnEarlierFileLeft) {
   ASSERT_TRUE(Extract(Extended(test_webp::kXmpFlag, {{"XMP ", {9, 9}}})));
-  ASSERT_TRUE(Extract(test_webp::EncodeLossless(3, 2, test_webp::TestPattern(3, 2))));
+  ASSERT_TRUE(Extract(test_webp::EncodeStill(3, 2, test_webp::TestPattern(3, 2), true)));
   EXPECT_EQ(data_.metadata[kXmpSlot].payload.bytes, nullptr);
 }
 

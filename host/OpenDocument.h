@@ -1,0 +1,62 @@
+// The document an open builds in the simulated host: what the plug-in
+// described at read start, the pixels it delivered, its layers with their
+// names, the metadata it handed over and the history note it added.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostInterface.h"
+
+// Pixels kept as the host received them: `channels` samples of 8 bits per
+// pixel, in the host's channel order (red, green, blue, then transparency).
+struct OpenImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  int channels = 0;
+  std::vector<uint8_t> samples;
+  bool delivered = false;  // at least one delivery reached it
+
+  void Reset(int32_t new_width, int32_t new_height, int new_channels);
+  // 8-bit RGBA, not premultiplied; opaque when there is no transparency.
+  std::vector<uint8_t> ToRgba(int transparency_channel) const;
+};
+
+struct OpenLayer {
+  OpenImage image;
+  std::optional<std::u16string> name;  // set when the plug-in pointed at one
+};
+
+struct OpenDocument {
+  OSErr result = noErr;
+  // The document as read start described it.
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t mode = 0;
+  int16_t depth = 0;
+  int16_t planes = 0;
+  int16_t transparency_plane = -1;  // the channel holding transparency, or -1
+  int32_t layer_count = 0;          // the host's layer field after read start
+  // What read continue delivered; when it delivered nothing for a layered
+  // document, the layers merged as the host shows them.
+  OpenImage composite;
+  std::vector<OpenLayer> layers;  // empty for a one-layer document
+  std::optional<std::string> exif;
+  std::optional<std::string> xmp;
+  std::optional<std::string> icc;
+  std::optional<std::string> history;
+
+  std::vector<uint8_t> CompositeRgba() const { return composite.ToRgba(transparency_plane); }
+  std::vector<uint8_t> LayerRgba(size_t index) const {
+    return layers[index].image.ToRgba(transparency_plane);
+  }
+};
+
+// "Normal" blending of each layer over the ones below, the first layer at the
+// bottom, as the host shows a layered document.
+OpenImage MergeLayers(const std::vector<OpenLayer>& layers, int transparency_channel);
+
+// The name of a host result code ("readErr"), or "" for one without a name.
+const char* ResultCodeName(int32_t code);

@@ -1,0 +1,164 @@
+#include "OpenSequence.h"
+
+#include "OpenDelivery.h"
+
+namespace {
+
+const FourCharCode kExifKey = MakeFourCC("EXIF");
+const FourCharCode kXmpKey = MakeFourCC("xmpd");
+const ResType kHistoryResource = MakeFourCC("hist");
+
+class OpenRun {
+ public:
+  OpenRun(SimulatedHost& host, const OpenOptions& options, OpenDocument* document)
+      : host_(host), record_(host.record()), options_(options), document_(*document) {
+    host_.hooks().advance_state = [this] { return TakeDelivery(); };
+  }
+  ~OpenRun() { host_.hooks().advance_state = nullptr; }
+  OpenRun(const OpenRun&) = delete;
+  OpenRun& operator=(const OpenRun&) = delete;
+
+  void Run() {
+    bool ok = Step(formatSelectorReadPrepare) && Step(formatSelectorReadStart);
+    if (ok) {
+      DescribeDocument();
+      TakeColorProfile();
+      if (options_.read_continue_first) {
+        ok = ReadComposite() && ReadLayers();
+      } else {
+        ok = ReadLayers() && ReadComposite();
+      }
+    }
+    if (ok || (options_.finish_after_failure && started_)) {
+      const OSErr finish = host_.Call(formatSelectorReadFinish, document_.result);
+      if (document_.result == noErr) document_.result = finish;
+    }
+    host_.CheckSequenceEnd("open");
+    if (!document_.composite.delivered && !document_.layers.empty()) {
+      document_.composite = MergeLayers(document_.layers, document_.transparency_plane);
+    }
+    TakeMetadata();
+  }
+
+ private:
+  bool Step(int16_t selector, int16_t result_on_entry = noErr) {
+    const OSErr result = host_.Call(selector, result_on_entry);
+    if (selector == formatSelectorReadStart) started_ = true;
+    if (result != noErr && document_.result == noErr) document_.result = result;
+    return result == noErr;
+  }
+
+  void DescribeDocument() {
+    const bool wide = record_.HostSupports32BitCoordinates != 0;
+    document_.width = wide ? record_.imageSize32.h : record_.imageSize.h;
+    document_.height = wide ? record_.imageSize32.v : record_.imageSize.v;
+    document_.mode = record_.imageMode;
+    document_.depth = record_.depth;
+    document_.planes = record_.planes;
+    document_.transparency_plane =
+        record_.transparencyPlane >= 0 && record_.transparencyPlane < record_.planes
+            ? record_.transparencyPlane
+            : -1;
+    document_.layer_count = record_.layerData;
+    if (document_.width <= 0 || document_.height <= 0 || record_.planes <= 0) {
+      host_.violations().Add("open: read start described a document of " +
+                             std::to_string(document_.width) + " x " +
+                             std::to_string(document_.height) + " with " +
+                             std::to_string(record_.planes) + " planes");
+      document_.width = document_.height = 0;
+    }
+    document_.composite.Reset(document_.width, document_.height, record_.planes);
+  }
+
+  // The profile handle is the host's from read start on.
+  void TakeColorProfile() {
+    Handle profile = record_.iCCprofileData;
+    if (profile == nullptr) return;
+    if (!host_.handles().Check(profile, "iCCprofileData")) return;
+    host_.handles().Adopt(profile);
+    const std::string bytes = host_.handles().Bytes(profile);
+    if (int64_t(bytes.size()) != record_.iCCprofileSize) {
+      host_.violations().Add("open: iCCprofileSize " + std::to_string(record_.iCCprofileSize) +
+                             " for a profile handle of " + std::to_string(bytes.size()) +
+                             " bytes");
+    }
+    document_.icc = bytes;
+    host_.handles().DisposeByHost(profile);
+    record_.iCCprofileData = nullptr;
+  }
+
+  bool ReadComposite() {
+    target_ = &document_.composite;
+    const bool ok = Step(formatSelectorReadContinue);
+    target_ = nullptr;
+    return ok;
+  }
+
+  bool ReadLayers() {
+    const int32_t count = document_.layer_count;
+    if (count <= 1 && !options_.layers_for_one_layer) return true;
+    for (int32_t index = 0; index < count; ++index) {
+      record_.layerData = index;
+      if (!Step(formatSelectorReadLayerStart)) return false;
+      OpenLayer& layer = document_.layers.emplace_back();
+      layer.image.Reset(document_.width, document_.height, document_.planes);
+      record_.layerName = nullptr;
+      record_.layerData = index;
+      target_ = &layer.image;
+      const bool delivered = Step(formatSelectorReadLayerContinue);
+      target_ = nullptr;
+      for (const std::string& fault : ReadLayerName(record_, &layer.name)) {
+        host_.violations().Add("open: layer " + std::to_string(index) + ": " + fault);
+      }
+      // The layer is finished also after a failure, with the failure as the
+      // result on entry.
+      record_.layerData = index;
+      const OSErr on_entry = delivered ? noErr : document_.result;
+      if (!Step(formatSelectorReadLayerFinish, on_entry) || !delivered) return false;
+    }
+    return true;
+  }
+
+  OSErr TakeDelivery() {
+    if (target_ == nullptr) {
+      host_.violations().Add("open: advanceState outside read continue and read-layer continue");
+      return noErr;
+    }
+    for (const std::string& fault : CopyDelivery(record_, target_)) {
+      host_.violations().Add("open: " + fault);
+    }
+    return noErr;
+  }
+
+  void TakeMetadata() {
+    if (const std::string* exif = host_.properties().Find(kExifKey)) document_.exif = *exif;
+    if (const std::string* xmp = host_.properties().Find(kXmpKey)) document_.xmp = *xmp;
+    for (const AddedResource& resource : host_.added_resources()) {
+      if (resource.type == kHistoryResource) document_.history = resource.bytes;
+    }
+  }
+
+  SimulatedHost& host_;
+  FormatRecord& record_;
+  const OpenOptions& options_;
+  OpenDocument& document_;
+  OpenImage* target_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace
+
+bool OpenWebPFile(SimulatedHost& host, const std::string& path, const OpenOptions& options,
+                  OpenDocument* document, std::string* error) {
+  *document = OpenDocument{};
+  if (!host.file().Open(path, FileAccess::kRead, error)) return false;
+  host.ResetRecord();
+  if (options.adjust_record) options.adjust_record(host.record());
+  // A new document: nothing of an earlier one counts as received.
+  host.properties().Erase(kExifKey);
+  host.properties().Erase(kXmpKey);
+  host.added_resources().clear();
+  OpenRun(host, options, document).Run();
+  host.file().Close();
+  return true;
+}

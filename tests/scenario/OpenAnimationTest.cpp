@@ -1,0 +1,108 @@
+#include <cstring>
+
+#include "OpenHarness.h"
+#include "tests/support/WebPFiles.h"
+
+namespace {
+
+using test_webp::AnimationFrame;
+using test_webp::Bytes;
+
+Bytes Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  Bytes rgba;
+  for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, a});
+  return rgba;
+}
+
+// Three frames: a full first frame, a translucent one blended onto it, and
+// one replacing its rectangle, disposed to background; durations 100, 250, 0.
+Bytes ThreeFrames() {
+  std::vector<AnimationFrame> frames(3);
+  frames[0] = {0, 0, 10, 8, test_webp::TestPattern(10, 8), 100};
+  frames[1] = {2, 2, 4, 4, Solid(4, 4, 200, 10, 10, 128), 250};
+  frames[2] = {4, 0, 6, 4, Solid(6, 4, 0, 0, 250, 60), 0};
+  frames[2].blend = false;
+  frames[2].dispose_to_background = true;
+  return test_webp::MakeAnimation(10, 8, frames);
+}
+
+std::u16string Name(const char* text) { return std::u16string(text, text + strlen(text)); }
+
+TEST_F(OpenHarness, AnimationOpensAsFullCanvasLayersNamedWithTheirOwnDurations) {
+  const Bytes file = ThreeFrames();
+  const test_webp::DecodedFile reference = test_webp::DecodeFrames(file);
+  ASSERT_EQ(reference.frames.size(), 3u);
+  const char* names[] = {"Frame 1 (100 ms)", "Frame 2 (250 ms)", "Frame 3 (0 ms)"};
+
+  for (bool continue_first : {false, true}) {
+    SCOPED_TRACE(continue_first ? "read continue first" : "layers first");
+    OpenOptions options;
+    options.read_continue_first = continue_first;
+    const OpenDocument document = Open(file, options);
+    ASSERT_EQ(document.result, noErr);
+    EXPECT_EQ(document.layer_count, 3);
+    ASSERT_EQ(document.layers.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE("layer " + std::to_string(i));
+      EXPECT_EQ(document.layers[i].name, Name(names[i]));
+      EXPECT_EQ(document.LayerRgba(i), reference.frames[i].rgba);
+    }
+    // Read continue, when first, takes the first frame as the document's pixels.
+    if (continue_first) EXPECT_EQ(document.CompositeRgba(), reference.frames[0].rgba);
+  }
+}
+
+TEST_F(OpenHarness, CorruptFrameInTheMiddleFailsItsLayerAndReleasesTheDecoder) {
+  std::vector<AnimationFrame> frames(3);
+  for (int i = 0; i < 3; ++i) frames[i] = {0, 0, 8, 8, Solid(8, 8, uint8_t(80 * i), 5, 5, 255), 50};
+  Bytes file = test_webp::MakeAnimation(8, 8, frames);
+  // The second frame's lossless data after its 5-byte header becomes garbage:
+  // the container still parses, the frame no longer decodes.
+  int seen = 0;
+  for (size_t at = 12; at + 4 < file.size(); ++at) {
+    if (std::memcmp(&file[at], "VP8L", 4) == 0 && ++seen == 2) {
+      const uint32_t size = test_webp::GetLE32(&file[at + 4]);
+      for (size_t i = at + 8 + 5; i < at + 8 + size; ++i) file[i] = 0xFF;
+      break;
+    }
+  }
+  ASSERT_EQ(seen, 2);
+  ASSERT_EQ(test_webp::DecodeFrames(file).frames.size(), 1u);
+
+  for (bool finish_after_failure : {false, true}) {
+    SCOPED_TRACE(finish_after_failure ? "read finish after the failure" : "no read finish");
+    OpenOptions options;
+    options.finish_after_failure = finish_after_failure;
+    const OpenDocument document = Open(file, options);
+    EXPECT_EQ(document.result, readErr);
+    ASSERT_EQ(document.layers.size(), 2u);
+    EXPECT_EQ(document.layers[0].name, Name("Frame 1 (50 ms)"));
+    EXPECT_FALSE(document.layers[1].image.delivered);
+  }
+  // The plug-in is usable for the next file.
+  EXPECT_EQ(Open(ThreeFrames()).result, noErr);
+}
+
+TEST_F(OpenHarness, CanvasWiderThanTheSixteenBitFieldsOpensThroughTheThirtyTwoBitOnes) {
+  const Bytes file = test_webp::MakeAnimation(
+      40000, 2, {{39984, 0, 16, 2, test_webp::TestPattern(16, 2), 70},
+                 {0, 0, 16, 2, test_webp::TestPattern(16, 2), 30}});
+  const OpenDocument document = Open(file);
+  ASSERT_EQ(document.result, noErr);
+  EXPECT_EQ(document.width, 40000);
+  ASSERT_EQ(document.layers.size(), 2u);
+  const test_webp::DecodedFile reference = test_webp::DecodeFrames(file);
+  EXPECT_EQ(document.LayerRgba(1), reference.frames[1].rgba);
+}
+
+TEST_F(OpenHarness, HostWithoutThirtyTwoBitCoordinatesGetsTheSixteenBitFields) {
+  const Bytes file = ThreeFrames();
+  OpenOptions options;
+  options.adjust_record = [](FormatRecord& record) { record.HostSupports32BitCoordinates = 0; };
+  const OpenDocument document = Open(file, options);
+  ASSERT_EQ(document.result, noErr);
+  ASSERT_EQ(document.layers.size(), 3u);
+  EXPECT_EQ(document.LayerRgba(2), test_webp::DecodeFrames(file).frames[2].rgba);
+}
+
+}  // namespace

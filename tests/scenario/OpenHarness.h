@@ -1,0 +1,45 @@
+// Opening files through the loaded module in the simulated host, for the
+// open scenarios: the module is loaded once, every test gets a fresh host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/OpenSequence.h"
+#include "tests/support/TestFiles.h"
+
+class OpenHarness : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* path = std::getenv("LUMIVANE_MODULE");
+    ASSERT_NE(path, nullptr) << "LUMIVANE_MODULE names no module";
+    std::string error;
+    module_ = PluginModule::Load(path, &error);
+    ASSERT_NE(module_, nullptr) << error;
+  }
+  static void TearDownTestSuite() { module_.reset(); }
+
+  void SetUp() override { host_ = std::make_unique<SimulatedHost>(*module_); }
+  void TearDown() override {
+    host_.reset();
+  }
+
+  // Opens the bytes as a file; the host must have seen no contract violation.
+  OpenDocument Open(const test_files::Bytes& file, const OpenOptions& options = {}) {
+    const auto path = dir_ / ("open-" + std::to_string(++files_) + ".webp");
+    test_files::WriteBytes(path, file);
+    OpenDocument document;
+    std::string error;
+    EXPECT_TRUE(OpenWebPFile(*host_, path.string(), options, &document, &error)) << error;
+    EXPECT_TRUE(host_->violations().empty()) << host_->violations().Report();
+    return document;
+  }
+
+  static inline std::unique_ptr<PluginModule> module_;
+  std::unique_ptr<SimulatedHost> host_;
+  test_files::TempDir dir_;
+  int files_ = 0;
+};

@@ -1,0 +1,66 @@
+// The reference tools (cwebp, dwebp, img2webp, gif2webp, webpmux) run from
+// tests into a temporary folder, and the files they read and write.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+
+namespace test_tools {
+
+using namespace test_files;
+
+inline std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Runs a shell command line with its output going to `log`, and returns that
+// output. Throws when the command fails, with the output in the message.
+inline std::string Run(const std::string& command, const fs::path& log) {
+  const std::string line = command + " >" + Quoted(log) + " 2>&1";
+  const int status = std::system(line.c_str());
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (status != 0) throw std::runtime_error(command + " failed:\n" + text.str());
+  return text.str();
+}
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  Bytes rgba;
+};
+
+// The RGB_ALPHA PAM that `dwebp -pam` writes.
+inline RgbaImage ReadPam(const fs::path& path) {
+  const Bytes file = ReadBytes(path);
+  const std::string text(file.begin(), file.end());
+  const size_t end = text.find("ENDHDR\n");
+  if (text.rfind("P7\n", 0) != 0 || end == std::string::npos) {
+    throw std::runtime_error("not a PAM file: " + path.string());
+  }
+  std::istringstream header(text.substr(3, end - 3));
+  RgbaImage image;
+  int depth = 0, maxval = 0;
+  std::string key, tupltype;
+  while (header >> key) {
+    if (key == "WIDTH") header >> image.width;
+    else if (key == "HEIGHT") header >> image.height;
+    else if (key == "DEPTH") header >> depth;
+    else if (key == "MAXVAL") header >> maxval;
+    else if (key == "TUPLTYPE") header >> tupltype;
+  }
+  if (depth != 4 || maxval != 255) throw std::runtime_error("PAM is not 8-bit RGBA");
+  const size_t size = size_t(image.width) * image.height * 4;
+  const size_t at = end + 7;
+  if (file.size() - at != size) throw std::runtime_error("PAM of the wrong size");
+  image.rgba.assign(file.begin() + at, file.end());
+  return image;
+}
+
+}  // namespace test_tools
