@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // Pixels kept as the host received them: `channels` samples of 8 bits per
 // pixel, in the host's channel order (red, green, blue, then transparency).

@@ -61,10 +61,9 @@ class OpenRun {
             : -1;
     document_.layer_count = record_.layerData;
     if (document_.width <= 0 || document_.height <= 0 || record_.planes <= 0) {
-      host_.violations().Add("open: read start described a document of " +
-                             std::to_string(document_.width) + " x " +
-                             std::to_string(document_.height) + " with " +
-                             std::to_string(record_.planes) + " planes");
+      host_.violations().Add(
+          "open: read start described a document of " + std::to_string(document_.width) + " x " +
+          std::to_string(document_.height) + " with " + std::to_string(record_.planes) + " planes");
       document_.width = document_.height = 0;
     }
     document_.composite.Reset(document_.width, document_.height, record_.planes);
@@ -79,8 +78,7 @@ class OpenRun {
     const std::string bytes = host_.handles().Bytes(profile);
     if (int64_t(bytes.size()) != record_.iCCprofileSize) {
       host_.violations().Add("open: iCCprofileSize " + std::to_string(record_.iCCprofileSize) +
-                             " for a profile handle of " + std::to_string(bytes.size()) +
-                             " bytes");
+                             " for a profile handle of " + std::to_string(bytes.size()) + " bytes");
     }
     document_.icc = bytes;
     host_.handles().DisposeByHost(profile);

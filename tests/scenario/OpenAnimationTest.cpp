@@ -48,7 +48,9 @@ TEST_F(OpenHarness, AnimationOpensAsFullCanvasLayersNamedWithTheirOwnDurations) 
       EXPECT_EQ(document.LayerRgba(i), reference.frames[i].rgba);
     }
     // Read continue, when first, takes the first frame as the document's pixels.
-    if (continue_first) EXPECT_EQ(document.CompositeRgba(), reference.frames[0].rgba);
+    if (continue_first) {
+      EXPECT_EQ(document.CompositeRgba(), reference.frames[0].rgba);
+    }
   }
 }
 
@@ -84,9 +86,9 @@ TEST_F(OpenHarness, CorruptFrameInTheMiddleFailsItsLayerAndReleasesTheDecoder) {
 }
 
 TEST_F(OpenHarness, CanvasWiderThanTheSixteenBitFieldsOpensThroughTheThirtyTwoBitOnes) {
-  const Bytes file = test_webp::MakeAnimation(
-      40000, 2, {{39984, 0, 16, 2, test_webp::TestPattern(16, 2), 70},
-                 {0, 0, 16, 2, test_webp::TestPattern(16, 2), 30}});
+  const Bytes file = test_webp::MakeAnimation(40000, 2,
+                                              {{39984, 0, 16, 2, test_webp::TestPattern(16, 2), 70},
+                                               {0, 0, 16, 2, test_webp::TestPattern(16, 2), 30}});
   const OpenDocument document = Open(file);
   ASSERT_EQ(document.result, noErr);
   EXPECT_EQ(document.width, 40000);

@@ -42,8 +42,8 @@ std::vector<HostileFile> HostileFiles() {
       {"unknown_chunk_only", test_webp::RiffWebP({{"JUNK", {1, 2, 3, 4}}}), readErr},
       {"extended_without_image", test_webp::RiffWebP({test_webp::Vp8x(0, 5, 4)}), readErr},
       {"animation_without_frames",
-       test_webp::RiffWebP({test_webp::Vp8x(test_webp::kAnimationFlag, 5, 4),
-                            {"ANIM", {0, 0, 0, 0, 0, 0}}}),
+       test_webp::RiffWebP(
+           {test_webp::Vp8x(test_webp::kAnimationFlag, 5, 4), {"ANIM", {0, 0, 0, 0, 0, 0}}}),
        readErr},
       {"chunk_size_past_the_end", chunk_too_long, readErr},
   };

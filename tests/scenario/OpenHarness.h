@@ -23,9 +23,7 @@ class OpenHarness : public ::testing::Test {
   static void TearDownTestSuite() { module_.reset(); }
 
   void SetUp() override { host_ = std::make_unique<SimulatedHost>(*module_); }
-  void TearDown() override {
-    host_.reset();
-  }
+  void TearDown() override { host_.reset(); }
 
   // Opens the bytes as a file; the host must have seen no contract violation.
   OpenDocument Open(const test_files::Bytes& file, const OpenOptions& options = {}) {

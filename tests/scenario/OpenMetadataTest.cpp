@@ -7,7 +7,10 @@ using test_webp::Bytes;
 
 const std::string kExif("Exif\0\0MM\0*\0\0\0\x08\0\0", 18);
 const std::string kXmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
-const std::string kIcc("\0\0\x02\x0c" "lcms\x02\x10\0\0mntrRGB XYZ ", 24);
+const std::string kIcc(
+    "\0\0\x02\x0c"
+    "lcms\x02\x10\0\0mntrRGB XYZ ",
+    24);
 
 Bytes StillWith(const std::string& exif, const std::string& xmp, const std::string& icc) {
   const Bytes still = test_webp::EncodeStill(4, 3, test_webp::TestPattern(4, 3), false);
@@ -44,9 +47,9 @@ struct MetadataFailure {
   const char* name;
   HostCall call;
   int nth;
-  int32_t error;      // 0: the call's usual failure
-  OSErr result;       // what the open ends with
-  bool exif, xmp;     // what the host had been given before the failure
+  int32_t error;   // 0: the call's usual failure
+  OSErr result;    // what the open ends with
+  bool exif, xmp;  // what the host had been given before the failure
 };
 
 class OpenMetadataFailure : public OpenHarness,
@@ -77,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         MetadataFailure{"exif_lock", HostCall::kHandleSetLock, 1, 0, vLckdErr, false, false},
         MetadataFailure{"profile_lock", HostCall::kHandleProcLock, 1, 0, vLckdErr, true, true},
         MetadataFailure{"handle_suite", HostCall::kAcquireHandleSuite, 1, 0, -1, false, false},
-        MetadataFailure{"property_suite", HostCall::kAcquirePropertySuite, 1, 0, -1, false,
-                        false}),
+        MetadataFailure{"property_suite", HostCall::kAcquirePropertySuite, 1, 0, -1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

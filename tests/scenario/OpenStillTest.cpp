@@ -76,7 +76,8 @@ TEST_F(OpenHarness, BytesAfterTheRiffPayloadAreIgnored) {
 }
 
 TEST_F(OpenHarness, EveryOpenAddsTheTimeOfOpeningAsItsHistoryNote) {
-  const OpenDocument document = Open(test_webp::EncodeStill(2, 2, test_webp::TestPattern(2, 2), true));
+  const OpenDocument document =
+      Open(test_webp::EncodeStill(2, 2, test_webp::TestPattern(2, 2), true));
   ASSERT_TRUE(document.history.has_value());
   EXPECT_TRUE(std::regex_match(*document.history,
                                std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "

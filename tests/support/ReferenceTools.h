@@ -49,11 +49,16 @@ inline RgbaImage ReadPam(const fs::path& path) {
   int depth = 0, maxval = 0;
   std::string key, tupltype;
   while (header >> key) {
-    if (key == "WIDTH") header >> image.width;
-    else if (key == "HEIGHT") header >> image.height;
-    else if (key == "DEPTH") header >> depth;
-    else if (key == "MAXVAL") header >> maxval;
-    else if (key == "TUPLTYPE") header >> tupltype;
+    if (key == "WIDTH")
+      header >> image.width;
+    else if (key == "HEIGHT")
+      header >> image.height;
+    else if (key == "DEPTH")
+      header >> depth;
+    else if (key == "MAXVAL")
+      header >> maxval;
+    else if (key == "TUPLTYPE")
+      header >> tupltype;
   }
   if (depth != 4 || maxval != 255) throw std::runtime_error("PAM is not 8-bit RGBA");
   const size_t size = size_t(image.width) * image.height * 4;

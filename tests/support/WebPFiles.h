@@ -21,9 +21,9 @@ namespace test_webp {
 inline Bytes EncodeStill(int width, int height, const Bytes& rgba, bool lossless,
                          float quality = 80) {
   uint8_t* output = nullptr;
-  const size_t size =
-      lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
-               : WebPEncodeRGBA(rgba.data(), width, height, width * 4, quality, &output);
+  const size_t size = lossless
+                          ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output)
+                          : WebPEncodeRGBA(rgba.data(), width, height, width * 4, quality, &output);
   if (size == 0) throw std::runtime_error("encoding failed");
   Bytes file(output, output + size);
   WebPFree(output);
