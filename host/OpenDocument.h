@@ -57,6 +57,3 @@ struct OpenDocument {
 // "Normal" blending of each layer over the ones below, the first layer at the
 // bottom, as the host shows a layered document.
 OpenImage MergeLayers(const std::vector<OpenLayer>& layers, int transparency_channel);
-
-// The name of a host result code ("readErr"), or "" for one without a name.
-const char* ResultCodeName(int32_t code);
