@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "OpenHarness.h"
+#include "tests/support/OpenHarness.h"
 #include "tests/support/WebPFiles.h"
 
 namespace {

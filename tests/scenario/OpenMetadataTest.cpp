@@ -1,4 +1,4 @@
-#include "OpenHarness.h"
+#include "tests/support/OpenHarness.h"
 #include "tests/support/WebPFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <regex>
 
-#include "OpenHarness.h"
+#include "tests/support/OpenHarness.h"
 #include "tests/support/WebPFiles.h"
 
 namespace {

@@ -68,4 +68,31 @@ inline RgbaImage ReadPam(const fs::path& path) {
   return image;
 }
 
+// An RGB_ALPHA PAM file, which cwebp and img2webp take as input.
+inline void WritePam(const fs::path& path, int width, int height, const Bytes& rgba) {
+  const std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " +
+                             std::to_string(height) +
+                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  Bytes file(header.begin(), header.end());
+  file.insert(file.end(), rgba.begin(), rgba.end());
+  WriteBytes(path, file);
+}
+
+// The frame durations `webpmux -info` lists, in frame order.
+inline std::vector<int> ListedDurations(const std::string& info) {
+  std::vector<int> durations;
+  std::istringstream lines(info);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string number;
+    fields >> number;
+    if (number.size() < 2 || number.back() != ':' || number == "No.:") continue;
+    std::string width, height, alpha, x, y;
+    int duration = -1;
+    if (fields >> width >> height >> alpha >> x >> y >> duration) durations.push_back(duration);
+  }
+  return durations;
+}
+
 }  // namespace test_tools
