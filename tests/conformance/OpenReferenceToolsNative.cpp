@@ -155,9 +155,9 @@ TEST_F(OpenReferenceFiles, WebpmuxChunksArriveAsExactlyThoseBytes) {
   const auto input = Input("in.pam", 16, 16, test_webp::TestPattern(16, 16));
   const auto plain = dir_ / "plain.webp";
   Run("cwebp -q 80 " + Quoted(input) + " -o " + Quoted(plain));
-  const std::string exif("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0", 22);
+  const std::string exif = test_files::Literal("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0");
   const std::string xmp = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta/>";
-  const std::string icc(std::string("\0\0\x01\xe8lcms\x04\x30\0\0mntrRGB XYZ \x07\xe7", 28) +
+  const std::string icc(test_files::Literal("\0\0\x01\xe8lcms\x04\x30\0\0mntrRGB XYZ \x07\xe7") +
                         std::string(97, '\x11'));
   test_tools::WriteBytes(dir_ / "exif.bin", exif.data(), exif.size());
   test_tools::WriteBytes(dir_ / "xmp.xml", xmp.data(), xmp.size());

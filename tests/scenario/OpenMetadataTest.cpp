@@ -5,12 +5,11 @@ namespace {
 
 using test_webp::Bytes;
 
-const std::string kExif("Exif\0\0MM\0*\0\0\0\x08\0\0", 18);
+const std::string kExif = test_files::Literal("Exif\0\0MM\0*\0\0\0\x08\0\0");
 const std::string kXmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
-const std::string kIcc(
+const std::string kIcc = test_files::Literal(
     "\0\0\x02\x0c"
-    "lcms\x02\x10\0\0mntrRGB XYZ ",
-    24);
+    "lcms\x02\x10\0\0mntrRGB XYZ ");
 
 Bytes StillWith(const std::string& exif, const std::string& xmp, const std::string& icc) {
   const Bytes still = test_webp::EncodeStill(4, 3, test_webp::TestPattern(4, 3), false);

@@ -16,6 +16,12 @@ namespace test_files {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+// A string literal with embedded NULs, all of it but the terminator.
+template <size_t N>
+std::string Literal(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 inline Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
