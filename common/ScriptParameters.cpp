@@ -12,7 +12,10 @@ constexpr DescriptorKeyID kKeyKeepColorProfile = MakeFourCC("wrtp");
 constexpr DescriptorKeyID kKeyLoopForever = MakeFourCC("wrtl");
 constexpr DescriptorKeyID kKeyUsePreview = MakeFourCC("useP");
 
+// A null descriptor is not handed to the host: not every host's dispose
+// routine accepts one.
 void DisposeDescriptor(PIDescriptorHandle descriptor) {
+  if (descriptor == nullptr) return;
   const PSHandleSuite2* handles = HandleSuite();
   if (handles->Dispose != nullptr) handles->Dispose(descriptor);
 }

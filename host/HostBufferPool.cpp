@@ -1,6 +1,7 @@
 #include "HostBufferPool.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -58,4 +59,13 @@ void HostBufferPool::ReportLeaks(const std::string& when) {
       violations_.Add("buffer of " + std::to_string(block.size) + " bytes written past its end");
     }
   }
+}
+
+bool HostBufferPool::Contains(const void* address, uint64_t bytes) const {
+  const char* start = static_cast<const char*>(address);
+  auto after = blocks_.upper_bound(start);
+  if (after == blocks_.begin()) return false;
+  const auto& [block_start, block] = *std::prev(after);
+  const uint64_t offset = static_cast<uint64_t>(start - block_start);
+  return offset <= block.size && bytes <= block.size - offset;
 }

@@ -23,6 +23,8 @@ class HostBufferPool {
   bool IsLive(const void* block) const {
     return blocks_.count(static_cast<const char*>(block)) > 0;
   }
+  // True when [address, address + bytes) lies inside one live block.
+  bool Contains(const void* address, uint64_t bytes) const;
 
   // The largest block the host grants; larger requests get a smaller block
   // (when the minimum allows) or none.

@@ -52,6 +52,18 @@ const char* HostCallName(HostCall call) {
       return "resourceProcs.addProc";
     case HostCall::kDisplayPixels:
       return "displayPixels";
+    case HostCall::kDescriptorOpenRead:
+      return "readDescriptorProcs.openReadDescriptorProc";
+    case HostCall::kDescriptorGetValue:
+      return "readDescriptorProcs.get value";
+    case HostCall::kDescriptorCloseRead:
+      return "readDescriptorProcs.closeReadDescriptorProc";
+    case HostCall::kDescriptorOpenWrite:
+      return "writeDescriptorProcs.openWriteDescriptorProc";
+    case HostCall::kDescriptorPut:
+      return "writeDescriptorProcs.put value";
+    case HostCall::kDescriptorCloseWrite:
+      return "writeDescriptorProcs.closeWriteDescriptorProc";
     case HostCall::kCount:
       break;
   }

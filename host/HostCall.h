@@ -30,6 +30,12 @@ enum class HostCall {
   kProgress,
   kResourceAdd,
   kDisplayPixels,
+  kDescriptorOpenRead,
+  kDescriptorGetValue,
+  kDescriptorCloseRead,
+  kDescriptorOpenWrite,
+  kDescriptorPut,
+  kDescriptorCloseWrite,
   kCount
 };
 

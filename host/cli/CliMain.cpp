@@ -20,7 +20,7 @@ const CliCommand kCommands[] = {
     {"info", "FILE.webp", "tell whether the plug-in recognises FILE as WebP", RunInfoCommand},
     {"open", "FILE.webp OUTDIR", "open FILE and write its document, layers and metadata",
      RunOpenCommand},
-    {"save", "[options] IN.png... OUT.webp", "save pictures as a still or animated WebP file",
+    {"save", "OUT.webp IN.png... [options]", "save pictures as a still or animated WebP file",
      RunSaveCommand},
 };
 

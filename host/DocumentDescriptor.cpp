@@ -1,0 +1,117 @@
+#include "host/DocumentDescriptor.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/SimulatedHost.h"
+
+namespace {
+
+constexpr SPErr kPortError = -1;
+
+SPErr Violation(SimulatedHost& host, const std::string& what) {
+  host.violations().Add("ChannelPorts.ReadPixelsFromLevel: " + what);
+  return kPortError;
+}
+
+// Writes the samples of `rect` into the destination exactly as it describes
+// itself: the rectangle's top-left pixel at `data`, `rowBits` between rows,
+// `colBits` between pixels, the sample `bitOffset` bits into the pixel. The
+// whole written range must lie in one block of the host's Buffer suite.
+SPErr ReadFromPort(SimulatedHost& host, const HostChannelPort& port, int32_t level, VRect* rect,
+                   const PixelMemoryDesc* destination) {
+  if (rect == nullptr || destination == nullptr) return Violation(host, "null argument");
+  if (level != 0) return Violation(host, "level " + std::to_string(level));
+  if (rect->top < 0 || rect->left < 0 || rect->bottom > port.height || rect->right > port.width ||
+      rect->top >= rect->bottom || rect->left >= rect->right) {
+    return Violation(host, "rectangle outside the document");
+  }
+  const int32_t depth = port.depth;
+  if (destination->data == nullptr || destination->depth != depth || destination->bitOffset < 0 ||
+      destination->bitOffset % 8 != 0 || destination->colBits % 8 != 0 ||
+      destination->rowBits % 8 != 0 || destination->bitOffset + depth > destination->colBits) {
+    return Violation(host, "destination of depth " + std::to_string(destination->depth) +
+                               ", bit offset " + std::to_string(destination->bitOffset) + ", " +
+                               std::to_string(destination->colBits) + " bits a pixel for a " +
+                               std::to_string(depth) + "-bit channel");
+  }
+  const int64_t rows = rect->bottom - rect->top;
+  const int64_t columns = rect->right - rect->left;
+  if (destination->rowBits < columns * destination->colBits) {
+    return Violation(host, "destination rows overlap");
+  }
+  const int64_t end_bit = (rows - 1) * destination->rowBits + (columns - 1) * destination->colBits +
+                          destination->bitOffset + depth;
+  if (!host.buffers().Contains(destination->data, static_cast<uint64_t>(end_bit / 8))) {
+    return Violation(host, "destination not inside one host buffer");
+  }
+  const size_t sample_bytes = static_cast<size_t>(depth / 8);
+  const size_t step = static_cast<size_t>(destination->colBits / 8);
+  const uint8_t* samples = port.plane->samples.data();
+  uint8_t* out = static_cast<uint8_t*>(destination->data);
+  for (int64_t y = 0; y < rows; ++y) {
+    const uint8_t* in =
+        samples + static_cast<size_t>((rect->top + y) * port.width + rect->left) * sample_bytes;
+    uint8_t* pixel = out + (y * destination->rowBits + destination->bitOffset) / 8;
+    for (int64_t x = 0; x < columns; ++x, in += sample_bytes, pixel += step) {
+      std::memcpy(pixel, in, sample_bytes);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(document) {
+  descriptor_.imageMode = document.mode;
+  descriptor_.depth = document.depth;
+  descriptor_.bounds = VRect{0, 0, document.height, document.width};
+  descriptor_.hResolution = 72 << 16;
+  descriptor_.vResolution = 72 << 16;
+  descriptor_.mergedCompositeInfo = MakeList(document.composite);
+  descriptor_.mergedTransparency = MakeList(document.transparency);
+  ReadLayerDesc* previous = nullptr;
+  for (const DocumentLayer& layer : document.layers) {
+    layers_.push_back(ReadLayerDesc{nullptr, MakeList(layer.composite),
+                                    MakeList(layer.transparency),
+                                    reinterpret_cast<const unichar*>(layer.name.c_str())});
+    if (previous != nullptr) previous->next = &layers_.back();
+    previous = &layers_.back();
+  }
+  descriptor_.layersDescriptor = layers_.empty() ? nullptr : &layers_.front();
+  descriptor_.layerCount = static_cast<int32_t>(layers_.size());
+}
+
+ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes) {
+  ReadChannelDesc* head = nullptr;
+  ReadChannelDesc* previous = nullptr;
+  for (const DocumentPlane& plane : planes) {
+    ports_.push_back(HostChannelPort{&plane, document_.width, document_.height, document_.depth});
+    port_set_.insert(&ports_.back());
+    channels_.push_back(ReadChannelDesc{nullptr, &ports_.back(),
+                                        VRect{0, 0, document_.height, document_.width},
+                                        document_.depth, plane.channel_type, ""});
+    if (previous != nullptr) previous->next = &channels_.back();
+    if (head == nullptr) head = &channels_.back();
+    previous = &channels_.back();
+  }
+  return head;
+}
+
+bool DocumentDescriptor::Owns(PIChannelPort port) const { return port_set_.count(port) > 0; }
+
+void DocumentDescriptor::ServePorts(SimulatedHost& host) {
+  host.hooks().can_read = [this, &host](PIChannelPort port, Boolean* can_read) -> SPErr {
+    if (!Owns(port) || can_read == nullptr) {
+      host.violations().Add("ChannelPorts.CanRead: unknown port or null answer");
+      return kPortError;
+    }
+    *can_read = true;
+    return 0;
+  };
+  host.hooks().read_pixels = [this, &host](PIChannelPort port, int32_t level, VRect* rect,
+                                           const PixelMemoryDesc* destination) -> SPErr {
+    if (!Owns(port)) return Violation(host, "unknown port");
+    return ReadFromPort(host, *port, level, rect, destination);
+  };
+}

@@ -1,0 +1,45 @@
+// Scripting descriptors of the simulated host: a descriptor is a host handle
+// holding a list of keyed integer and boolean values, read and written by the
+// plug-in through the record's descriptor procs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/HostInterface.h"
+
+class SimulatedHost;
+
+constexpr DescType kDescTypeInteger = MakeFourCC("long");
+constexpr DescType kDescTypeBoolean = MakeFourCC("bool");
+
+struct DescriptorEntry {
+  DescriptorKeyID key;
+  DescType type;
+  int32_t value;
+  bool operator==(const DescriptorEntry& other) const {
+    return key == other.key && type == other.type && value == other.value;
+  }
+};
+
+// A handle of the plug-in's holding the entries, as an action hands it over.
+Handle MakeDescriptorHandle(SimulatedHost& host, const std::vector<DescriptorEntry>& entries);
+// The entries a descriptor handle holds.
+std::vector<DescriptorEntry> DescriptorEntries(SimulatedHost& host, Handle descriptor);
+
+// The record's descriptor parameters with the host's read and write procs.
+// Tokens the plug-in opens and never closes are violations at CheckClosed.
+class SaveDescriptorParameters {
+ public:
+  SaveDescriptorParameters();
+  PIDescriptorParameters* get() { return &parameters_; }
+  // Records a violation for every token still open.
+  static void CheckClosed(SimulatedHost& host);
+
+ private:
+  PIDescriptorParameters parameters_{};
+};
+
+// "'wrtq' 75, 'wrtc' 1, ..." for messages.
+std::string DescribeEntries(const std::vector<DescriptorEntry>& entries);

@@ -1,0 +1,43 @@
+// The save sequence as the image editor runs it: options prepare, start,
+// continue, finish; the estimate; write prepare, start, continue while the
+// plug-in leaves a data request, finish. The host then checks that the file
+// it ends up with is one whole WebP file as the single write left it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/Document.h"
+#include "host/EstimateSequence.h"
+#include "host/SaveDescriptors.h"
+#include "host/SimulatedHost.h"
+
+struct SaveRequest {
+  const Document* document = nullptr;
+  std::string output_path;
+  FileAccess output_access = FileAccess::kCreate;
+  // Scripting: without it the record has no descriptor parameters at all.
+  bool scripting = true;
+  int16_t play_info = plugInDialogDisplay;
+  bool has_descriptor = false;  // an action's descriptor handed over at options start
+  std::vector<DescriptorEntry> descriptor;
+  // The 16-bit size fields only, as an older host gives them.
+  bool host_lacks_32bit_coordinates = false;
+};
+
+struct SaveOutcome {
+  int16_t result = 0;
+  std::string failed_step;   // the selector's name when result is not 0
+  std::string error_string;  // the plug-in's error string, if it left one
+  bool recorded = false;     // the plug-in left a descriptor after the save
+  std::vector<DescriptorEntry> recorded_descriptor;
+  int write_continue_calls = 0;
+  std::string file_problem;  // set when the output is not what a save must leave
+};
+
+// Opens the output, runs the whole sequence on the host's record (reset
+// first) and closes the output. Contract breaches go to host.violations().
+SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request);
+
+// The name of a host result code, e.g. "errReportString", or "" when unknown.
+const char* ResultCodeName(int16_t result);
