@@ -49,6 +49,17 @@ void TransferImage(SimulatedHost& host) {
   std::memset(record.data, 0, static_cast<size_t>(bytes));
 }
 
+std::vector<DescriptorEntry> TakeBackDescriptor(SimulatedHost& host,
+                                                PIDescriptorParameters* parameters) {
+  Handle descriptor = parameters->descriptor;
+  if (descriptor == nullptr) return {};
+  std::vector<DescriptorEntry> entries = DescriptorEntries(host, descriptor);
+  host.handles().Adopt(descriptor);
+  host.handles().DisposeByHost(descriptor);
+  parameters->descriptor = nullptr;
+  return entries;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -125,6 +136,9 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
     step(formatSelectorOptionsContinue, "options continue");
   }
   step(formatSelectorOptionsFinish, "options finish");
+  // A descriptor the plug-in did not consume at options start is the
+  // host's again once the options are settled.
+  TakeBackDescriptor(host, parameters.get());
   if (outcome.result == 0) {
     const EstimateOutcome estimate = RunEstimate(host);
     if (estimate.result != 0) {
@@ -158,13 +172,9 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
                                 record.errorString[0]);
   }
   SaveDescriptorParameters::CheckClosed(host);
-  if (request.scripting && parameters.get()->descriptor != nullptr) {
-    Handle left = parameters.get()->descriptor;
+  if (parameters.get()->descriptor != nullptr) {
     outcome.recorded = outcome.result == 0;
-    outcome.recorded_descriptor = DescriptorEntries(host, left);
-    host.handles().Adopt(left);
-    host.handles().DisposeByHost(left);
-    parameters.get()->descriptor = nullptr;
+    outcome.recorded_descriptor = TakeBackDescriptor(host, parameters.get());
   }
   if (profile != nullptr) host.handles().DisposeByHost(profile);
   host.hooks().can_read = nullptr;

@@ -1,0 +1,273 @@
+// Saving through the loaded module: the whole sequence as a replayed action
+// runs it, refusals at options prepare, animation detection, the recorded
+// descriptor, output failures and every host failure along a save.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ScenarioSupport.h"
+#include "host/SaveSequence.h"
+
+namespace {
+
+RgbaImage Picture(int32_t width, int32_t height, uint8_t seed = 0) {
+  RgbaImage image{width, height, {}};
+  image.rgba.resize(size_t(width) * height * 4);
+  for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = uint8_t(i * 7 + seed);
+  return image;
+}
+
+Document StillDocument(int32_t width, int32_t height, int16_t mode = plugInModeRGBColor,
+                       int32_t depth = 8) {
+  return MakeDocument({Picture(width, height)}, {u"Background"}, mode, depth);
+}
+
+// A document of `count` layers, each named with a duration.
+Document LayeredDocument(size_t count, int32_t size = 4) {
+  std::vector<RgbaImage> images;
+  std::vector<std::u16string> names;
+  for (size_t i = 0; i < count; ++i) {
+    images.push_back(Picture(size, size, uint8_t(i)));
+    names.push_back(AsciiToUtf16("Frame " + std::to_string(i + 1) + " (40 ms)"));
+  }
+  return MakeDocument(images, names, plugInModeRGBColor, 8);
+}
+
+std::vector<DescriptorEntry> Settings(int32_t quality, int32_t compression, bool exif, bool xmp,
+                                      bool icc, bool loop) {
+  return {{MakeFourCC("wrtq"), kDescTypeInteger, quality},
+          {MakeFourCC("wrtc"), kDescTypeInteger, compression},
+          {MakeFourCC("wrte"), kDescTypeBoolean, exif},
+          {MakeFourCC("wrtx"), kDescTypeBoolean, xmp},
+          {MakeFourCC("wrtp"), kDescTypeBoolean, icc},
+          {MakeFourCC("wrtl"), kDescTypeBoolean, loop}};
+}
+
+SaveRequest Replay(const Document& document, const std::string& path,
+                   std::vector<DescriptorEntry> settings = Settings(75, 1, false, false, false,
+                                                                    true)) {
+  SaveRequest request;
+  request.document = &document;
+  request.output_path = path;
+  request.play_info = plugInDialogDontDisplay;
+  request.has_descriptor = true;
+  request.descriptor = std::move(settings);
+  return request;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(SaveScenario, AReplayedSaveUsesTheScriptedSettingsAndRecordsTheSixKeys) {
+  SimulatedHost host(ModuleUnderTest());
+  const Document document = StillDocument(9, 7);
+  const std::string path = WriteScratchFile("still.webp", "");
+  const std::vector<DescriptorEntry> scripted = Settings(100, 0, false, true, false, false);
+  const SaveOutcome outcome = RunSave(host, Replay(document, path, scripted));
+  ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+  EXPECT_EQ(outcome.file_problem, "");
+  EXPECT_EQ(outcome.write_continue_calls, 1);
+  ASSERT_TRUE(outcome.recorded);
+  EXPECT_EQ(outcome.recorded_descriptor, scripted) << DescribeEntries(outcome.recorded_descriptor);
+  EXPECT_EQ(FileBytes(path).substr(12, 4), "VP8L");  // quality 100 is lossless
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+TEST(SaveScenario, WithoutScriptingTheDialogIsShownAndNativelyCancels) {
+  SimulatedHost host(ModuleUnderTest());
+  const Document document = StillDocument(4, 4);
+  const std::string path = WriteScratchFile("cancelled.webp", "");
+  SaveRequest request;
+  request.document = &document;
+  request.output_path = path;
+  request.scripting = false;
+  const SaveOutcome outcome = RunSave(host, request);
+  EXPECT_EQ(outcome.result, userCanceledErr);
+  EXPECT_EQ(outcome.failed_step, "options start");
+  EXPECT_EQ(FileBytes(path), "");
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+struct RefusalCase {
+  const char* name;
+  int16_t mode;
+  int32_t width;
+  int32_t height;
+  const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SaveRefusal, OptionsPrepareRefusesWithAMessageAndNothingIsWritten) {
+  const RefusalCase& c = GetParam();
+  SimulatedHost host(ModuleUnderTest());
+  const Document document = StillDocument(c.width, c.height, c.mode);
+  const std::string path = WriteScratchFile("refused.webp", "");
+  const SaveOutcome outcome = RunSave(host, Replay(document, path));
+  EXPECT_EQ(outcome.result, errReportString);
+  EXPECT_EQ(outcome.failed_step, "options prepare");
+  EXPECT_EQ(outcome.error_string, c.message);
+  EXPECT_FALSE(outcome.recorded);
+  EXPECT_EQ(FileBytes(path), "");
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SaveRefusal,
+    testing::Values(RefusalCase{"Grayscale", plugInModeGrayScale, 4, 4,
+                                "Image > Mode is not RGB Color"},
+                    RefusalCase{"Cmyk", plugInModeCMYKColor, 4, 4, "Image > Mode is not RGB Color"},
+                    RefusalCase{"Wider", plugInModeRGBColor, 16384, 1,
+                                "WebP images can be at most 16383 x 16383 pixels"},
+                    RefusalCase{"Taller", plugInModeRGBColor, 1, 16384,
+                                "WebP images can be at most 16383 x 16383 pixels"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST(SaveScenario, LayersWithDurationsAreAnAnimationUpTo4095) {
+  struct Case {
+    size_t layers;
+    size_t frames;  // 0: a still image
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{4095, 4095}, Case{4096, 0}}) {
+    SCOPED_TRACE(c.layers);
+    SimulatedHost host(ModuleUnderTest());
+    const Document document = LayeredDocument(c.layers, 2);
+    const std::string path = WriteScratchFile("layers.webp", "");
+    const SaveOutcome outcome = RunSave(host, Replay(document, path));
+    ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+    EXPECT_EQ(outcome.file_problem, "");
+    const std::string bytes = FileBytes(path);
+    EXPECT_EQ(Count(bytes, "ANMF"), c.frames);
+    host.CheckTeardown();
+    EXPECT_NO_HOST_VIOLATIONS(host);
+  }
+}
+
+TEST(SaveScenario, WideDocumentsAndOlderHostsSave) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    bool host_lacks_32bit;
+  };
+  for (const Case& c : {Case{9000, 3, false}, Case{16383, 2, false}, Case{300, 200, true}}) {
+    SCOPED_TRACE(c.width);
+    SimulatedHost host(ModuleUnderTest());
+    const Document document = StillDocument(c.width, c.height);
+    const std::string path = WriteScratchFile("wide.webp", "");
+    SaveRequest request = Replay(document, path);
+    request.host_lacks_32bit_coordinates = c.host_lacks_32bit;
+    const SaveOutcome outcome = RunSave(host, request);
+    ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+    EXPECT_EQ(outcome.file_problem, "");
+    host.CheckTeardown();
+    EXPECT_NO_HOST_VIOLATIONS(host);
+  }
+}
+
+TEST(SaveScenario, AnOutputThatCannotBeWrittenFailsWithWritErr) {
+  SimulatedHost host(ModuleUnderTest());
+  const Document document = StillDocument(5, 5);
+  const std::string read_only = WriteScratchFile("read-only.webp", "old contents");
+  SaveRequest request = Replay(document, read_only);
+  request.output_access = FileAccess::kRead;
+  SaveOutcome outcome = RunSave(host, request);
+  EXPECT_EQ(outcome.result, writErr);
+  EXPECT_EQ(outcome.failed_step, "write continue");
+  EXPECT_FALSE(outcome.recorded);
+  EXPECT_EQ(FileBytes(read_only), "old contents");
+  if (std::filesystem::exists("/dev/full")) {
+    outcome = RunSave(host, Replay(document, "/dev/full"));
+    EXPECT_EQ(outcome.result, writErr);
+  }
+  // The plug-in is still usable.
+  const std::string path = WriteScratchFile("after.webp", "");
+  outcome = RunSave(host, Replay(document, path));
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.file_problem, "");
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+struct FaultCase {
+  const char* name;
+  HostCall call;
+  int nth;
+  int16_t expected;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFault : public testing::TestWithParam<FaultCase> {};
+
+// A still save with all three kinds of metadata kept, one host failure
+// injected: the named result, no file, nothing leaked, and the next save works.
+TEST_P(SaveFault, EndsWithTheNamedResultAndLeavesTheHostClean) {
+  const FaultCase& c = GetParam();
+  SimulatedHost host(ModuleUnderTest());
+  Document document = StillDocument(6, 5);
+  document.properties[MakeFourCC("EXIF")] = "Exif\0\0MM";
+  document.properties[MakeFourCC("xmpd")] = "<x:xmpmeta/>";
+  document.has_color_profile = true;
+  document.color_profile = std::string(128, 'c');
+  const auto keep_all = Settings(80, 1, true, true, true, true);
+  const std::string path = WriteScratchFile("fault.webp", "");
+  host.faults().FailCall(c.call, c.nth);
+  const SaveOutcome failed = RunSave(host, Replay(document, path, keep_all));
+  EXPECT_EQ(failed.result, c.expected) << failed.failed_step;
+  EXPECT_EQ(failed.file_problem, "");
+  if (failed.write_continue_calls == 0) {
+    EXPECT_EQ(FileBytes(path), "");
+  }
+  EXPECT_FALSE(failed.recorded && failed.result != 0);
+
+  const SaveOutcome next = RunSave(host, Replay(document, path, keep_all));
+  EXPECT_EQ(next.result, 0) << next.failed_step;
+  EXPECT_EQ(next.file_problem, "");
+  const std::string bytes = FileBytes(path);
+  EXPECT_EQ(Count(bytes, "EXIF") + Count(bytes, "XMP ") + Count(bytes, "ICCP"), 3u);
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+// The calls of a replayed still save in order: the EXIF and XMP properties
+// (each a Handle.SetLock pair), the profile lock, the pixel buffer, three
+// channel reads and the data-transfer block.
+INSTANTIATE_TEST_SUITE_P(
+    , SaveFault,
+    testing::Values(
+        FaultCase{"PixelBuffer", HostCall::kBufferNew, 1, memFullErr},
+        FaultCase{"TransferBlock", HostCall::kBufferNew, 2, memFullErr},
+        FaultCase{"BufferSuite", HostCall::kAcquireBufferSuite, 1, -1},
+        FaultCase{"PropertySuite", HostCall::kAcquirePropertySuite, 1, -1},
+        FaultCase{"HandleSuite", HostCall::kAcquireHandleSuite, 1, -1},
+        FaultCase{"PropertyMissing", HostCall::kPropertyGet, 1, 0},
+        FaultCase{"PropertyLock", HostCall::kHandleSetLock, 1, vLckdErr},
+        FaultCase{"ProfileLock", HostCall::kHandleProcLock, 1, vLckdErr},
+        FaultCase{"CanRead", HostCall::kChannelPortsCanRead, 2, errPlugInHostInsufficient},
+        FaultCase{"ReadPixels", HostCall::kChannelPortsReadPixels, 3, errPlugInHostInsufficient},
+        FaultCase{"CloseReadDescriptor", HostCall::kDescriptorCloseRead, 1,
+                  errPlugInHostInsufficient},
+        FaultCase{"OpenReadDescriptor", HostCall::kDescriptorOpenRead, 1, 0},
+        FaultCase{"ValueFetch", HostCall::kDescriptorGetValue, 1, 0},
+        FaultCase{"CloseWriteDescriptor", HostCall::kDescriptorCloseWrite, 1,
+                  errPlugInHostInsufficient}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace
