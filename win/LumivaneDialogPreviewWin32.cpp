@@ -178,8 +178,10 @@ bool LumivaneDialog::DrawPreview(const VRect& area) {
 }
 
 void LumivaneDialog::PaintPreview() {
+  // With the preview off the caption is left alone: it says "Preview", or
+  // that the preview failed, which must stay readable after the repaint that
+  // follows the failure.
   if (!config.show_preview) {
-    SetPreviewCaption(kPreviewOffCaption);
     ClearPreviewArea();
     return;
   }

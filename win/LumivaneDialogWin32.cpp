@@ -141,6 +141,9 @@ void LumivaneDialog::InitControls() {
   Button_SetCheck(loop_forever_box, config.loop_forever ? BST_CHECKED : BST_UNCHECKED);
   if (config.animation) ShowWindow(loop_forever_box, SW_SHOW);
   Button_SetCheck(preview_box, config.show_preview ? BST_CHECKED : BST_UNCHECKED);
+  // The template's sample caption goes before the dialog is first shown; with
+  // the preview on, the first paint sets the real one.
+  if (!config.show_preview) SetPreviewCaption(kPreviewOffCaption);
 }
 
 bool LumivaneDialog::IsChecked(HWND box) const { return Button_GetCheck(box) == BST_CHECKED; }
