@@ -1,0 +1,12 @@
+// The host's displayPixels drawn with real GDI, for the dialogs on Windows:
+// the pixels, with their transparency shown over a checkerboard, at the given
+// position of the device context passed as the platform context.
+#pragma once
+
+#include "common/HostInterface.h"
+
+// Draws srcRect of the map at (dstCol, dstRow). Takes 8-bit RGB maps with
+// interleaved samples and at most one mask (the transparency). paramErr for a
+// map, rectangle or context it cannot take; 0 when drawn.
+OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                       int32_t dstCol, void* platformContext);
