@@ -4,38 +4,33 @@
 namespace {
 
 Ptr BufferNew(uint32_t* requestedSize, uint32_t minimumSize) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return nullptr;
-  host->RequireInCall("Buffer.New");
-  host->suites().RequireAcquired(kPSBufferSuite, "Buffer.New");
+  const ServedCall call =
+      ServeCall(HostCall::kBufferNew, kPSBufferSuite,
+                requestedSize != nullptr ? std::to_string(*requestedSize) : "without a size");
+  if (call.host == nullptr || call.fail) return nullptr;
   if (requestedSize == nullptr) {
-    host->violations().Add("Buffer.New without a requested size");
+    call.host->violations().Add("Buffer.New without a requested size");
     return nullptr;
   }
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kBufferNew, &error, std::to_string(*requestedSize))) return nullptr;
   // Like the real host, grant less than asked when that still meets the
   // minimum, and tell the plug-in through *requestedSize.
+  HostBufferPool& buffers = call.host->buffers();
   uint64_t grant = *requestedSize;
-  if (grant > host->buffers().grant_limit()) grant = host->buffers().grant_limit();
+  if (grant > buffers.grant_limit()) grant = buffers.grant_limit();
   if (grant < minimumSize) return nullptr;
-  Ptr block = host->buffers().New(uint32_t(grant));
+  Ptr block = buffers.New(uint32_t(grant));
   if (block != nullptr) *requestedSize = uint32_t(grant);
   return block;
 }
 
 void BufferDispose(Ptr* buffer) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return;
-  host->RequireInCall("Buffer.Dispose");
-  host->suites().RequireAcquired(kPSBufferSuite, "Buffer.Dispose");
-  int32_t error = 0;
-  host->TakeCall(HostCall::kBufferDispose, &error);
+  const ServedCall call = ServeCall(HostCall::kBufferDispose, kPSBufferSuite);
+  if (call.host == nullptr) return;
   if (buffer == nullptr) {
-    host->violations().Add("Buffer.Dispose without the address of a pointer");
+    call.host->violations().Add("Buffer.Dispose without the address of a pointer");
     return;
   }
-  if (*buffer != nullptr) host->buffers().Dispose(*buffer);
+  if (*buffer != nullptr) call.host->buffers().Dispose(*buffer);
   *buffer = nullptr;
 }
 

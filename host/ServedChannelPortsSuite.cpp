@@ -6,26 +6,19 @@
 namespace {
 
 SPErr CanRead(PIChannelPort port, Boolean* canRead) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("ChannelPorts.CanRead");
-  host->suites().RequireAcquired(kPSChannelPortsSuite, "ChannelPorts.CanRead");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kChannelPortsCanRead, &error)) return error;
-  if (!host->hooks().can_read) return errPlugInHostInsufficient;
-  return host->hooks().can_read(port, canRead);
+  const ServedCall call = ServeCall(HostCall::kChannelPortsCanRead, kPSChannelPortsSuite);
+  if (call.host == nullptr || call.fail) return call.error;
+  const HostHooks& hooks = call.host->hooks();
+  return hooks.can_read ? hooks.can_read(port, canRead) : errPlugInHostInsufficient;
 }
 
 SPErr ReadPixelsFromLevel(PIChannelPort port, int32_t level, VRect* writeRect,
                           const PixelMemoryDesc* destination) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("ChannelPorts.ReadPixelsFromLevel");
-  host->suites().RequireAcquired(kPSChannelPortsSuite, "ChannelPorts.ReadPixelsFromLevel");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kChannelPortsReadPixels, &error)) return error;
-  if (!host->hooks().read_pixels) return errPlugInHostInsufficient;
-  return host->hooks().read_pixels(port, level, writeRect, destination);
+  const ServedCall call = ServeCall(HostCall::kChannelPortsReadPixels, kPSChannelPortsSuite);
+  if (call.host == nullptr || call.fail) return call.error;
+  const HostHooks& hooks = call.host->hooks();
+  return hooks.read_pixels ? hooks.read_pixels(port, level, writeRect, destination)
+                           : errPlugInHostInsufficient;
 }
 
 const PSChannelPortsSuite3 kChannelPortsSuite = {CanRead, ReadPixelsFromLevel};

@@ -5,73 +5,56 @@
 
 namespace {
 
-SimulatedHost* HostFor(const char* who, bool through_suite) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return nullptr;
-  host->RequireInCall(who);
-  if (through_suite) host->suites().RequireAcquired(kPSHandleSuite, who);
-  return host;
-}
-
 Handle HandleNew(int32_t size) {
-  SimulatedHost* host = HostFor("Handle.New", true);
-  if (host == nullptr) return nullptr;
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kHandleNew, &error, std::to_string(size))) return nullptr;
-  return host->handles().New(size, HandleOwner::kPlugin);
+  const ServedCall call = ServeCall(HostCall::kHandleNew, kPSHandleSuite, std::to_string(size));
+  if (call.host == nullptr || call.fail) return nullptr;
+  return call.host->handles().New(size, HandleOwner::kPlugin);
 }
 
 void HandleDispose(Handle h) {
-  SimulatedHost* host = HostFor("Handle.Dispose", true);
-  if (host == nullptr) return;
-  int32_t error = 0;
-  host->TakeCall(HostCall::kHandleDispose, &error);
-  host->handles().DisposeByPlugin(h);
+  const ServedCall call = ServeCall(HostCall::kHandleDispose, kPSHandleSuite);
+  if (call.host != nullptr) call.host->handles().DisposeByPlugin(h);
 }
 
 void HandleSetLock(Handle h, Boolean lock, Ptr* address, Boolean* oldLock) {
-  SimulatedHost* host = HostFor("Handle.SetLock", true);
-  if (host == nullptr) return;
-  int32_t error = 0;
-  const bool fail = host->TakeCall(HostCall::kHandleSetLock, &error, lock ? "lock" : "unlock");
-  if (!host->handles().Check(h, "Handle.SetLock")) {
+  const ServedCall call =
+      ServeCall(HostCall::kHandleSetLock, kPSHandleSuite, lock ? "lock" : "unlock");
+  if (call.host == nullptr) return;
+  HostHandlePool& handles = call.host->handles();
+  if (!handles.Check(h, "Handle.SetLock")) {
     if (address != nullptr) *address = nullptr;
     return;
   }
   if (oldLock != nullptr) *oldLock = h->locked;
   if (!lock) {
-    host->handles().Unlock(h);
+    handles.Unlock(h);
     return;
   }
   if (address == nullptr) {
-    host->violations().Add("Handle.SetLock locking without a place for the address");
+    call.host->violations().Add("Handle.SetLock locking without a place for the address");
     return;
   }
-  *address = fail ? nullptr : host->handles().Lock(h);
+  *address = call.fail ? nullptr : handles.Lock(h);
 }
 
 int32_t HandleGetSize(Handle h) {
-  SimulatedHost* host = HostFor("Handle.GetSize", true);
-  if (host == nullptr) return 0;
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kHandleGetSize, &error)) return 0;
-  return host->handles().Check(h, "Handle.GetSize") ? h->size : 0;
+  const ServedCall call = ServeCall(HostCall::kHandleGetSize, kPSHandleSuite);
+  if (call.host == nullptr || call.fail) return 0;
+  return call.host->handles().Check(h, "Handle.GetSize") ? h->size : 0;
 }
 
 Ptr LockProc(Handle h, Boolean) {
-  SimulatedHost* host = HostFor("handleProcs.lockProc", false);
-  if (host == nullptr) return nullptr;
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kHandleProcLock, &error)) return nullptr;
-  return host->handles().Check(h, "handleProcs.lockProc") ? host->handles().Lock(h) : nullptr;
+  const ServedCall call = ServeCall(HostCall::kHandleProcLock, nullptr);
+  if (call.host == nullptr || call.fail) return nullptr;
+  HostHandlePool& handles = call.host->handles();
+  return handles.Check(h, "handleProcs.lockProc") ? handles.Lock(h) : nullptr;
 }
 
 void UnlockProc(Handle h) {
-  SimulatedHost* host = HostFor("handleProcs.unlockProc", false);
-  if (host == nullptr) return;
-  int32_t error = 0;
-  host->TakeCall(HostCall::kHandleProcUnlock, &error);
-  if (host->handles().Check(h, "handleProcs.unlockProc")) host->handles().Unlock(h);
+  const ServedCall call = ServeCall(HostCall::kHandleProcUnlock, nullptr);
+  if (call.host == nullptr) return;
+  HostHandlePool& handles = call.host->handles();
+  if (handles.Check(h, "handleProcs.unlockProc")) handles.Unlock(h);
 }
 
 const PSHandleSuite2 kHandleSuite = {HandleNew, HandleDispose, HandleSetLock, HandleGetSize};

@@ -14,20 +14,16 @@ std::string PropertyDetail(FourCharCode key, int32_t index) {
 // A complex value comes back as a new handle that the plug-in owns.
 OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intptr_t* simple,
                   Handle* complex) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("Property.Get");
-  host->suites().RequireAcquired(kPSPropertySuite, "Property.Get");
   if (complex != nullptr) *complex = nullptr;
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kPropertyGet, &error, PropertyDetail(key, index))) {
-    return OSErr(error);
-  }
-  const std::string* value = host->properties().Find(key);
+  const ServedCall call =
+      ServeCall(HostCall::kPropertyGet, kPSPropertySuite, PropertyDetail(key, index));
+  if (call.host == nullptr || call.fail) return OSErr(call.error);
+  const std::string* value = call.host->properties().Find(key);
   if (signature != kPhotoshopSignature || index != 0 || value == nullptr) return paramErr;
   if (simple != nullptr) *simple = 0;
   if (complex != nullptr) {
-    *complex = host->handles().NewWithBytes(value->data(), value->size(), HandleOwner::kPlugin);
+    *complex =
+        call.host->handles().NewWithBytes(value->data(), value->size(), HandleOwner::kPlugin);
   }
   return noErr;
 }
@@ -35,18 +31,14 @@ OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
 // On success the host keeps the handle: it is the host's from then on.
 OSErr SetProperty(FourCharCode signature, FourCharCode key, int32_t index, intptr_t,
                   Handle complex) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("Property.Set");
-  host->suites().RequireAcquired(kPSPropertySuite, "Property.Set");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kPropertySet, &error, PropertyDetail(key, index))) {
-    return OSErr(error);
-  }
+  const ServedCall call =
+      ServeCall(HostCall::kPropertySet, kPSPropertySuite, PropertyDetail(key, index));
+  if (call.host == nullptr || call.fail) return OSErr(call.error);
   if (signature != kPhotoshopSignature || index != 0) return paramErr;
-  if (!host->handles().Check(complex, "Property.Set")) return paramErr;
-  host->properties().Set(key, host->handles().Bytes(complex));
-  host->handles().Adopt(complex);
+  HostHandlePool& handles = call.host->handles();
+  if (!handles.Check(complex, "Property.Set")) return paramErr;
+  call.host->properties().Set(key, handles.Bytes(complex));
+  handles.Adopt(complex);
   return noErr;
 }
 

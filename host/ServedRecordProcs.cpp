@@ -6,47 +6,39 @@
 namespace {
 
 OSErr AdvanceState() {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("advanceState");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kAdvanceState, &error)) return OSErr(error);
-  return host->hooks().advance_state ? host->hooks().advance_state() : noErr;
+  const ServedCall call = ServeCall(HostCall::kAdvanceState, nullptr);
+  if (call.host == nullptr || call.fail) return OSErr(call.error);
+  const HostHooks& hooks = call.host->hooks();
+  return hooks.advance_state ? hooks.advance_state() : noErr;
 }
 
 void Progress(int32_t done, int32_t total) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return;
-  host->RequireInCall("progressProc");
-  int32_t error = 0;
-  host->TakeCall(HostCall::kProgress, &error, std::to_string(done) + "/" + std::to_string(total));
+  const ServedCall call =
+      ServeCall(HostCall::kProgress, nullptr, std::to_string(done) + "/" + std::to_string(total));
+  if (call.host == nullptr) return;
   if (done < 0 || total < 0 || done > total) {
-    host->violations().Add("progressProc with " + std::to_string(done) + " of " +
-                           std::to_string(total));
+    call.host->violations().Add("progressProc with " + std::to_string(done) + " of " +
+                                std::to_string(total));
   }
-  if (host->hooks().progress) host->hooks().progress(done, total);
+  if (call.host->hooks().progress) call.host->hooks().progress(done, total);
 }
 
 OSErr DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
                     void* platformContext) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("displayPixels");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kDisplayPixels, &error)) return OSErr(error);
-  if (!host->hooks().display_pixels) return errPlugInHostInsufficient;
-  return host->hooks().display_pixels(source, srcRect, dstRow, dstCol, platformContext);
+  const ServedCall call = ServeCall(HostCall::kDisplayPixels, nullptr);
+  if (call.host == nullptr || call.fail) return OSErr(call.error);
+  const HostHooks& hooks = call.host->hooks();
+  return hooks.display_pixels
+             ? hooks.display_pixels(source, srcRect, dstRow, dstCol, platformContext)
+             : errPlugInHostInsufficient;
 }
 
 // The host copies the bytes; the handle stays the plug-in's.
 OSErr AddResource(ResType type, Handle data) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("resourceProcs.addProc");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kResourceAdd, &error)) return OSErr(error);
-  if (!host->handles().Check(data, "resourceProcs.addProc")) return paramErr;
-  host->added_resources().push_back({type, host->handles().Bytes(data)});
+  const ServedCall call = ServeCall(HostCall::kResourceAdd, nullptr);
+  if (call.host == nullptr || call.fail) return OSErr(call.error);
+  if (!call.host->handles().Check(data, "resourceProcs.addProc")) return paramErr;
+  call.host->added_resources().push_back({type, call.host->handles().Bytes(data)});
   return noErr;
 }
 

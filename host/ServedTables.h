@@ -2,7 +2,12 @@
 // SimulatedHost; the tables themselves are process-wide, like a real host's.
 #pragma once
 
+#include <string>
+
+#include "HostCall.h"
 #include "common/HostInterface.h"
+
+class SimulatedHost;
 
 const PSBufferSuite1* ServedBufferSuite();
 const PSHandleSuite2* ServedHandleSuite();
@@ -16,3 +21,13 @@ ResourceProcs* ServedResourceProcs();
 ProgressProc ServedProgressProc();
 AdvanceStateProc ServedAdvanceStateProc();
 DisplayPixelsProc ServedDisplayPixelsProc();
+
+// The first steps of serving any callback: find the current host, check that
+// the call comes inside a plug-in call (and, for a suite routine, while its
+// suite is acquired), count and log it, and tell whether it is to fail.
+struct ServedCall {
+  SimulatedHost* host;  // null when no host exists: answer a plain failure
+  bool fail;
+  int32_t error;  // the error to answer with when `fail`
+};
+ServedCall ServeCall(HostCall call, const char* suite_name, const std::string& detail = {});

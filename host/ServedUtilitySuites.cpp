@@ -5,26 +5,19 @@
 namespace {
 
 SPErr BrowseUrl(const char* url) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("GetFileList.BrowseUrl");
-  host->suites().RequireAcquired(kPSGetFileListSuite, "GetFileList.BrowseUrl");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kBrowseUrl, &error, url ? url : "(null)")) return error;
+  const ServedCall call =
+      ServeCall(HostCall::kBrowseUrl, kPSGetFileListSuite, url != nullptr ? url : "(null)");
+  if (call.host == nullptr || call.fail) return call.error;
   if (url == nullptr) return paramErr;
-  host->browsed_urls().push_back(url);
+  call.host->browsed_urls().push_back(url);
   return 0;
 }
 
 SPErr GetPluginInstance(SPPluginRef plugin, void** instance) {
-  SimulatedHost* host = SimulatedHost::Current();
-  if (host == nullptr) return errPlugInHostInsufficient;
-  host->RequireInCall("SPAccess.GetPluginInstance");
-  host->suites().RequireAcquired(kSPAccessSuite, "SPAccess.GetPluginInstance");
-  int32_t error = 0;
-  if (host->TakeCall(HostCall::kGetPluginInstance, &error)) return error;
-  if (instance == nullptr || plugin != host->plugin_ref()) {
-    host->violations().Add("SPAccess.GetPluginInstance with an unknown plug-in reference");
+  const ServedCall call = ServeCall(HostCall::kGetPluginInstance, kSPAccessSuite);
+  if (call.host == nullptr || call.fail) return call.error;
+  if (instance == nullptr || plugin != call.host->plugin_ref()) {
+    call.host->violations().Add("SPAccess.GetPluginInstance with an unknown plug-in reference");
     return paramErr;
   }
   *instance = plugin->instance;

@@ -1,0 +1,13 @@
+#include "ServedTables.h"
+#include "SimulatedHost.h"
+
+ServedCall ServeCall(HostCall call, const char* suite_name, const std::string& detail) {
+  SimulatedHost* host = SimulatedHost::Current();
+  if (host == nullptr) return ServedCall{nullptr, true, errPlugInHostInsufficient};
+  const char* who = HostCallName(call);
+  host->RequireInCall(who);
+  if (suite_name != nullptr) host->suites().RequireAcquired(suite_name, who);
+  ServedCall served{host, false, 0};
+  served.fail = host->TakeCall(call, &served.error, detail);
+  return served;
+}
