@@ -185,34 +185,3 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
   outcome.file_problem = CheckOutput(request.output_path, outcome);
   return outcome;
 }
-
-const char* ResultCodeName(int16_t result) {
-  switch (result) {
-    case noErr:
-      return "noErr";
-    case readErr:
-      return "readErr";
-    case writErr:
-      return "writErr";
-    case dskFulErr:
-      return "dskFulErr";
-    case eofErr:
-      return "eofErr";
-    case vLckdErr:
-      return "vLckdErr";
-    case paramErr:
-      return "paramErr";
-    case memFullErr:
-      return "memFullErr";
-    case userCanceledErr:
-      return "userCanceledErr";
-    case formatCannotRead:
-      return "formatCannotRead";
-    case errPlugInHostInsufficient:
-      return "errPlugInHostInsufficient";
-    case errReportString:
-      return "errReportString";
-    default:
-      return "";
-  }
-}

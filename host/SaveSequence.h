@@ -38,6 +38,3 @@ struct SaveOutcome {
 // Opens the output, runs the whole sequence on the host's record (reset
 // first) and closes the output. Contract breaches go to host.violations().
 SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request);
-
-// The name of a host result code, e.g. "errReportString", or "" when unknown.
-const char* ResultCodeName(int16_t result);

@@ -11,6 +11,7 @@
 
 #include "CliCommand.h"
 #include "host/PngReader.h"
+#include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
 
 namespace {
