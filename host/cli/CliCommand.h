@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostViolations.h"
 #include "host/PluginModule.h"
 
 // Exit codes of `lumivane`.
@@ -35,7 +36,6 @@ int RunSaveCommand(const CliContext& context, const std::vector<std::string>& ar
 
 // Prints the host's violations to stderr; returns kExitViolations when there
 // are any, else `exit_code`.
-class HostViolations;
 int FinishWithViolations(const HostViolations& violations, int exit_code);
 
 // The folder of the running executable, with a trailing separator.

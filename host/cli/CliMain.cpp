@@ -17,7 +17,7 @@ constexpr const char kModuleFileName[] = "Lumivane.so";
 #endif
 
 const CliCommand kCommands[] = {
-    {"info", "FILE.webp", "tell whether the plug-in recognises FILE as WebP", RunInfoCommand},
+    {"info", "FILE.webp", "tell whether the plug-in opens FILE, and what it finds", RunInfoCommand},
     {"open", "FILE.webp OUTDIR", "open FILE and write its document, layers and metadata",
      RunOpenCommand},
     {"save", "OUT.webp IN.png... [options]", "save pictures as a still or animated WebP file",

@@ -1,9 +1,50 @@
-// lumivane info FILE: the filter-file check through the loaded module.
+// lumivane info FILE: the filter-file check through the loaded module and,
+// for a file it recognises, what an open tells: size, frames with their layer
+// names, and the metadata handed to the host.
 
 #include <cstdio>
 
 #include "CliCommand.h"
 #include "host/FilterFileSequence.h"
+#include "host/OpenSequence.h"
+#include "host/ResultCodeName.h"
+
+namespace {
+
+std::string Narrow(const std::u16string& text) {
+  std::string narrow;
+  for (char16_t unit : text) narrow += unit < 0x80 ? char(unit) : '?';
+  return narrow;
+}
+
+void PrintPayload(const char* name, const std::optional<std::string>& payload) {
+  if (payload) std::printf("  %-8s %zu bytes\n", name, payload->size());
+}
+
+// Prints what the open gave; false when it failed.
+bool PrintOpen(const OpenDocument& document) {
+  if (document.result != noErr) {
+    std::printf("  open failed: %s (%d)\n", ResultCodeName(document.result), document.result);
+    return false;
+  }
+  std::printf("  %d x %d, %d planes of %d bits%s\n", document.width, document.height,
+              document.planes, document.depth,
+              document.transparency_plane >= 0 ? ", with transparency" : "");
+  if (document.layers.empty()) {
+    std::printf("  one frame\n");
+  } else {
+    std::printf("  %zu frames:\n", document.layers.size());
+    for (const OpenLayer& layer : document.layers) {
+      std::printf("    %s\n", layer.name ? Narrow(*layer.name).c_str() : "(no name)");
+    }
+  }
+  PrintPayload("EXIF", document.exif);
+  PrintPayload("XMP", document.xmp);
+  PrintPayload("ICC", document.icc);
+  return true;
+}
+
+}  // namespace
 
 int RunInfoCommand(const CliContext& context, const std::vector<std::string>& args) {
   if (args.size() != 1) {
@@ -13,7 +54,6 @@ int RunInfoCommand(const CliContext& context, const std::vector<std::string>& ar
   const std::string& path = args[0];
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
-  int exit_code = kExitOk;
   SimulatedHost host(*module);
   std::string error;
   if (!host.file().Open(path, FileAccess::kRead, &error)) {
@@ -22,11 +62,18 @@ int RunInfoCommand(const CliContext& context, const std::vector<std::string>& ar
   }
   const int16_t result = RunFilterFile(host);
   host.file().Close();
-  if (result == 0) {
-    std::printf("%s: WebP file, the plug-in can open it\n", path.c_str());
-  } else {
-    std::printf("%s: not a file the plug-in can open (result %d)\n", path.c_str(), result);
+  int exit_code = kExitOk;
+  if (result != noErr) {
+    std::printf("%s: not a file the plug-in can open (%s)\n", path.c_str(), ResultCodeName(result));
     exit_code = kExitFailed;
+  } else {
+    std::printf("%s: WebP file\n", path.c_str());
+    OpenDocument document;
+    if (!OpenWebPFile(host, path, OpenOptions{}, &document, &error)) {
+      std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+      return kExitEnvironment;
+    }
+    if (!PrintOpen(document)) exit_code = kExitFailed;
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
