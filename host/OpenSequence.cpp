@@ -19,10 +19,14 @@ class OpenRun {
   OpenRun& operator=(const OpenRun&) = delete;
 
   void Run() {
-    bool ok = Step(formatSelectorReadPrepare) && Step(formatSelectorReadStart);
+    bool ok = Step(formatSelectorReadPrepare);
+    if (ok) {
+      ok = Step(formatSelectorReadStart);
+      // A profile handed over is the host's even when read start then fails.
+      TakeColorProfile();
+    }
     if (ok) {
       DescribeDocument();
-      TakeColorProfile();
       if (options_.read_continue_first) {
         ok = ReadComposite() && ReadLayers();
       } else {

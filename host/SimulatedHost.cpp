@@ -63,8 +63,9 @@ int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
   module_.entry()(selector, block, &data_slot_, &result);
   in_call_ = false;
   // An escaping exception (-1) leaves the suites acquired until the next
-  // releasing call, by the plug-in's contract; every other end must not.
-  if (EndsSequence(selector) || (result != 0 && result != -1)) {
+  // releasing call, by the plug-in's contract, also when it ends a sequence;
+  // every other end must not.
+  if (result != -1 && (EndsSequence(selector) || result != 0)) {
     suites_.ReportUnreleased("after selector " + std::to_string(selector) + " returned " +
                              std::to_string(result));
   }

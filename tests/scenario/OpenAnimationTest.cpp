@@ -108,3 +108,40 @@ TEST_F(OpenHarness, HostWithoutThirtyTwoBitCoordinatesGetsTheSixteenBitFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Selectors the host sends past the last frame, or after a failed read
+// start, deliver nothing and report success.
+TEST_F(OpenHarness, DeliveriesPastTheLastFrameOrAfterAFailedStartAreEmptySuccesses) {
+  const auto path = dir_ / "three.webp";
+  test_files::WriteBytes(path, ThreeFrames());
+  std::string error;
+  ASSERT_TRUE(host_->file().Open(path.string(), FileAccess::kRead, &error)) << error;
+  host_->ResetRecord();
+  FormatRecord& record = host_->record();
+  ASSERT_EQ(host_->Call(formatSelectorReadPrepare), noErr);
+  ASSERT_EQ(host_->Call(formatSelectorReadStart), noErr);
+  for (int32_t layer = 0; layer < 4; ++layer) {
+    record.layerData = layer;
+    EXPECT_EQ(host_->Call(formatSelectorReadLayerContinue), noErr) << layer;
+  }
+  EXPECT_EQ(host_->Call(formatSelectorReadContinue), noErr);
+  EXPECT_EQ(host_->faults().CallCount(HostCall::kAdvanceState), 3);
+  EXPECT_EQ(record.data, nullptr);
+  EXPECT_EQ(host_->Call(formatSelectorReadFinish), noErr);
+  host_->file().Close();
+
+  test_files::WriteBytes(path, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'});
+  ASSERT_TRUE(host_->file().Open(path.string(), FileAccess::kRead, &error)) << error;
+  host_->ResetRecord();
+  EXPECT_EQ(host_->Call(formatSelectorReadStart), readErr);
+  EXPECT_EQ(host_->Call(formatSelectorReadContinue), noErr);
+  EXPECT_EQ(host_->Call(formatSelectorReadLayerContinue), noErr);
+  EXPECT_EQ(host_->faults().CallCount(HostCall::kAdvanceState), 3);
+  host_->file().Close();
+  host_->CheckSequenceEnd("the selectors");
+  EXPECT_TRUE(host_->violations().empty()) << host_->violations().Report();
+}
+
+}  // namespace
