@@ -27,21 +27,28 @@ class OpenReferenceFiles : public OpenHarness {
     return path;
   }
 
-  // The layers must be the decoder's canvases, named with the listed durations.
+  // The layers must be the decoder's canvases, named with the listed
+  // durations; some frames cover only part of the canvas.
   void ExpectAnimationOpens(const fs_path& file) {
     const Bytes bytes = test_tools::ReadBytes(file);
     const test_webp::DecodedFile reference = test_webp::DecodeFrames(bytes);
-    const std::vector<int> durations =
-        test_tools::ListedDurations(Run("webpmux -info " + Quoted(file)));
-    ASSERT_EQ(durations.size(), reference.frames.size());
-    ASSERT_GE(durations.size(), 2u);
+    const std::vector<test_tools::ListedFrame> listed =
+        test_tools::ListedFrames(Run("webpmux -info " + Quoted(file)));
+    ASSERT_EQ(listed.size(), reference.frames.size());
+    ASSERT_GE(listed.size(), 2u);
+    size_t partial = 0;
+    for (const test_tools::ListedFrame& frame : listed) {
+      if (frame.width < reference.width || frame.height < reference.height) ++partial;
+    }
+    EXPECT_GT(partial, 0u) << "every frame covers the whole canvas";
+
     const OpenDocument document = Open(bytes);
     ASSERT_EQ(document.result, noErr);
     ASSERT_EQ(document.layers.size(), reference.frames.size());
-    for (size_t i = 0; i < durations.size(); ++i) {
+    for (size_t i = 0; i < listed.size(); ++i) {
       SCOPED_TRACE("frame " + std::to_string(i + 1));
       const std::string name =
-          "Frame " + std::to_string(i + 1) + " (" + std::to_string(durations[i]) + " ms)";
+          "Frame " + std::to_string(i + 1) + " (" + std::to_string(listed[i].duration) + " ms)";
       EXPECT_EQ(document.layers[i].name, std::u16string(name.begin(), name.end()));
       EXPECT_EQ(document.LayerRgba(i), reference.frames[i].rgba);
     }

@@ -78,20 +78,34 @@ inline void WritePam(const fs::path& path, int width, int height, const Bytes& r
   WriteBytes(path, file);
 }
 
-// The frame durations `webpmux -info` lists, in frame order.
-inline std::vector<int> ListedDurations(const std::string& info) {
-  std::vector<int> durations;
+struct ListedFrame {
+  int width = 0;
+  int height = 0;
+  int duration = 0;
+};
+
+// The frames `webpmux -info` lists for an animation, in frame order.
+inline std::vector<ListedFrame> ListedFrames(const std::string& info) {
+  std::vector<ListedFrame> frames;
   std::istringstream lines(info);
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string number;
+    std::string number, alpha, x, y;
     fields >> number;
     if (number.size() < 2 || number.back() != ':' || number == "No.:") continue;
-    std::string width, height, alpha, x, y;
-    int duration = -1;
-    if (fields >> width >> height >> alpha >> x >> y >> duration) durations.push_back(duration);
+    ListedFrame frame;
+    if (fields >> frame.width >> frame.height >> alpha >> x >> y >> frame.duration) {
+      frames.push_back(frame);
+    }
   }
+  return frames;
+}
+
+// The frame durations `webpmux -info` lists, in frame order.
+inline std::vector<int> ListedDurations(const std::string& info) {
+  std::vector<int> durations;
+  for (const ListedFrame& frame : ListedFrames(info)) durations.push_back(frame.duration);
   return durations;
 }
 
