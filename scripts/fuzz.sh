@@ -39,15 +39,15 @@ reference_seeds() {
   cwebp -quiet -q 60 "$tmp/rgba.pam" -o "$out/lossy-alpha.webp"
   cwebp -quiet -lossless "$tmp/rgba.pam" -o "$out/lossless-alpha.webp"
   img2webp -q 30 -d 100 "$tmp/rgb.ppm" -d 250 -lossless "$tmp/rgba.pam" -d 40 "$tmp/frame2.ppm" \
-    -o "$out/animated.webp" >/dev/null
+    -o "$out/animated.webp" >/dev/null 2>&1
   printf 'Exif\0\0MM\0*\0\0\0\10\0\0' >"$tmp/exif"
   printf '<x:xmpmeta xmlns:x="adobe:ns:meta/"/>' >"$tmp/xmp"
   head -c 128 /dev/urandom >"$tmp/icc"
-  webpmux -set exif "$tmp/exif" "$out/lossy-alpha.webp" -o "$tmp/e.webp" >/dev/null
-  webpmux -set xmp "$tmp/xmp" "$tmp/e.webp" -o "$tmp/ex.webp" >/dev/null
-  webpmux -set icc "$tmp/icc" "$tmp/ex.webp" -o "$out/metadata.webp" >/dev/null
-  webpmux -set exif "$tmp/exif" "$out/animated.webp" -o "$tmp/ae.webp" >/dev/null
-  webpmux -set icc "$tmp/icc" "$tmp/ae.webp" -o "$out/animated-metadata.webp" >/dev/null
+  webpmux -set exif "$tmp/exif" "$out/lossy-alpha.webp" -o "$tmp/e.webp" >/dev/null 2>&1
+  webpmux -set xmp "$tmp/xmp" "$tmp/e.webp" -o "$tmp/ex.webp" >/dev/null 2>&1
+  webpmux -set icc "$tmp/icc" "$tmp/ex.webp" -o "$out/metadata.webp" >/dev/null 2>&1
+  webpmux -set exif "$tmp/exif" "$out/animated.webp" -o "$tmp/ae.webp" >/dev/null 2>&1
+  webpmux -set icc "$tmp/icc" "$tmp/ae.webp" -o "$out/animated-metadata.webp" >/dev/null 2>&1
 }
 
 # The corpus files small enough to keep the runs quick.

@@ -1,0 +1,49 @@
+#include "FuzzHost.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "host/ResultCodeName.h"
+
+const PluginModule& FuzzModule() {
+  static std::unique_ptr<PluginModule> module = [] {
+    std::string error;
+    std::unique_ptr<PluginModule> loaded = PluginModule::Load(LUMIVANE_FUZZ_MODULE, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    return loaded;
+  }();
+  return *module;
+}
+
+FuzzSession::~FuzzSession() { std::free(reinterpret_cast<void*>(host_.data_slot())); }
+
+const std::string& WriteScratchFile(const uint8_t* data, size_t size) {
+  static const std::string path = [] {
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path folder =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    return (folder / ("lumivane-fuzz-" + std::to_string(getpid()) + ".webp")).string();
+  }();
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  return path;
+}
+
+void RequireCleanRun(SimulatedHost& host, int32_t result, std::initializer_list<int32_t> allowed,
+                     const char* sequence) {
+  host.CheckTeardown();
+  bool expected = false;
+  for (int32_t code : allowed) expected = expected || code == result;
+  if (host.violations().empty() && expected) return;
+  std::fprintf(stderr, "%s ended with %d (%s); host violations:\n%s\n", sequence, int(result),
+               ResultCodeName(result), host.violations().Report().c_str());
+  std::abort();
+}
