@@ -63,7 +63,7 @@ SPErr HostSuiteRegistry::Acquire(const char* name, int32_t version, const void**
   }
   int32_t error = 0;
   if (host_.TakeCall(served->acquire_call, &error, detail)) return error;
-  *suite = served->table;
+  *suite = granted_empty_ == served->name ? nullptr : served->table;
   ++outstanding_[served->index];
   return 0;
 }

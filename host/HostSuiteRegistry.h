@@ -16,6 +16,10 @@ class HostSuiteRegistry {
   SPErr Acquire(const char* name, int32_t version, const void** suite);
   SPErr Release(const char* name, int32_t version);
 
+  // From now on an acquisition of this suite answers success but gives no
+  // suite, as a broken host might.
+  void GrantWithoutSuite(const char* name) { granted_empty_ = name; }
+
   int outstanding(const char* name) const;
   // A violation naming `who` when the suite is used while not acquired.
   void RequireAcquired(const char* name, const char* who);
@@ -37,4 +41,5 @@ class HostSuiteRegistry {
 
   SimulatedHost& host_;
   int outstanding_[6] = {};
+  std::string granted_empty_;
 };

@@ -83,15 +83,25 @@ TEST(EntryPointScenario, AboutFirstMakesNoStateBlockAndALaterCallDoes) {
   EXPECT_NO_HOST_VIOLATIONS(host);
 }
 
-TEST(EntryPointScenario, ChannelPortsRefusedOnTheFirstCallIsNotTriedAgain) {
-  SimulatedHost host(ModuleUnderTest());
-  host.faults().FailCall(HostCall::kAcquireChannelPortsSuite, 1);
-  EXPECT_EQ(host.Call(formatSelectorOptionsContinue), errPlugInHostInsufficient);
-  EXPECT_NE(host.data_slot(), 0);
-  EXPECT_EQ(host.Call(formatSelectorOptionsContinue), 0);
-  EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireChannelPortsSuite), 1);
-  host.CheckTeardown();
-  EXPECT_NO_HOST_VIOLATIONS(host);
+// Refused, or granted without a suite: either way the first call ends with
+// -30900 before any operation, and the acquisition is not tried again.
+TEST(EntryPointScenario, ChannelPortsMissingOnTheFirstCallIsNotTriedAgain) {
+  for (bool refused : {true, false}) {
+    SimulatedHost host(ModuleUnderTest());
+    if (refused) {
+      host.faults().FailCall(HostCall::kAcquireChannelPortsSuite, 1);
+    } else {
+      host.suites().GrantWithoutSuite(kPSChannelPortsSuite);
+    }
+    host.record().maxData = 12345;
+    EXPECT_EQ(host.Call(formatSelectorEstimatePrepare), errPlugInHostInsufficient);
+    EXPECT_NE(host.data_slot(), 0);
+    EXPECT_EQ(host.record().maxData, 12345) << "estimate prepare ran";
+    EXPECT_EQ(host.Call(formatSelectorOptionsContinue), 0);
+    EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireChannelPortsSuite), 1);
+    host.CheckTeardown();
+    EXPECT_NO_HOST_VIOLATIONS(host);
+  }
 }
 
 }  // namespace
