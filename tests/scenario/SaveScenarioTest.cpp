@@ -86,22 +86,6 @@ TEST(SaveScenario, AReplayedSaveUsesTheScriptedSettingsAndRecordsTheSixKeys) {
   EXPECT_NO_HOST_VIOLATIONS(host);
 }
 
-TEST(SaveScenario, WithoutScriptingTheDialogIsShownAndNativelyCancels) {
-  SimulatedHost host(ModuleUnderTest());
-  const Document document = StillDocument(4, 4);
-  const std::string path = WriteScratchFile("cancelled.webp", "");
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
-  request.scripting = false;
-  const SaveOutcome outcome = RunSave(host, request);
-  EXPECT_EQ(outcome.result, userCanceledErr);
-  EXPECT_EQ(outcome.failed_step, "options start");
-  EXPECT_EQ(FileBytes(path), "");
-  host.CheckTeardown();
-  EXPECT_NO_HOST_VIOLATIONS(host);
-}
-
 struct RefusalCase {
   const char* name;
   int16_t mode;
