@@ -23,7 +23,17 @@ class OpenHarness : public ::testing::Test {
   static void TearDownTestSuite() { module_.reset(); }
 
   void SetUp() override { host_ = std::make_unique<SimulatedHost>(*module_); }
-  void TearDown() override { host_.reset(); }
+  // The module, and the suites its cache holds, outlive the host: a test that
+  // ended on an exception (-1) leaves them acquired, by the plug-in's
+  // contract, until a call that ends a sequence. One such call (options
+  // finish, which does nothing else) hands them back to this host before it
+  // goes, and the host must then hold nothing of the plug-in's.
+  void TearDown() override {
+    host_->Call(formatSelectorOptionsFinish);
+    host_->CheckTeardown();
+    EXPECT_TRUE(host_->violations().empty()) << host_->violations().Report();
+    host_.reset();
+  }
 
   // Opens the bytes as a file; the host must have seen no contract violation.
   OpenDocument Open(const test_files::Bytes& file, const OpenOptions& options = {}) {
