@@ -49,8 +49,15 @@ setup() {
   start_display "$state"
   # Wine's helper processes (the server, services, the desktop) outlive this
   # call; they must not hold the caller's output open.
-  WINEPREFIX="$state/prefix" DISPLAY=":$(cat "$state/display")" \
-    "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1
+  export WINEPREFIX="$state/prefix" DISPLAY=":$(cat "$state/display")"
+  "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1
+  # A crash would otherwise open Wine's crash dialog on the display and wait
+  # for a click that never comes; without it the debugger prints a backtrace
+  # and the program ends.
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >>"$state/wineboot.log" 2>&1
+  # Photoshop runs on Windows 10 and later.
+  "$wine" winecfg /v win10 </dev/null >>"$state/wineboot.log" 2>&1
 }
 
 cleanup() {
