@@ -7,6 +7,7 @@
 #               undefined-behaviour sanitizers; any finding fails the run
 #   fuzz        the libFuzzer targets (clang), each run for a bounded time
 #               from seeds of the corpus and the reference tools
+# `scripts/test.sh STEP...` runs only the steps named (set-up included).
 # Every step runs even when an earlier one failed; the run fails when any
 # step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT
 # moves them). A new step is a function step_<name> and an entry in `steps`.
@@ -81,6 +82,16 @@ step_fuzz() {
   ninja -C "$dir" -j "$jobs"
   bash "$root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
+
+if [[ $# -gt 0 ]]; then
+  for step in "$@"; do
+    if ! declare -F "step_$step" >/dev/null; then
+      echo "test.sh: no step '$step' (steps: ${steps[*]})" >&2
+      exit 2
+    fi
+  done
+  steps=("$@")
+fi
 
 echo "==> setup"
 bash "$root/scripts/setup.sh"
