@@ -74,17 +74,20 @@ int RunFailureSweep(const PluginModule& module, const SweepSequence& sequence) {
     SimulatedHost host(module);
     host.faults().FailCall(call.kind, call.nth);
     const SweepOutcome failed = sequence.run(host);
-    const std::set<int32_t> allowed = sequence.allowed(call);
-    EXPECT_EQ(allowed.count(failed.result), 1u) << "result " << failed.result;
-    if (failed.result == 0) {
+    const SweepExpectation expected = sequence.expect(call);
+    EXPECT_EQ(expected.results.count(failed.result), 1u) << "result " << failed.result;
+    if (failed.result == 0 && expected.same_outcome) {
       EXPECT_EQ(failed.fingerprint, reference.fingerprint);
     }
+    if (sequence.check_failed) sequence.check_failed(call, failed);
     EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
 
     // Later calls of the failed kind have higher numbers: this run is clean.
     const SweepOutcome again = sequence.run(host);
-    EXPECT_EQ(again.result, 0) << "the run after the failure";
-    EXPECT_EQ(again.fingerprint, reference.fingerprint) << "the run after the failure";
+    EXPECT_EQ(again.result, expected.next_result) << "the run after the failure";
+    if (expected.next_result == 0) {
+      EXPECT_EQ(again.fingerprint, reference.fingerprint) << "the run after the failure";
+    }
     host.CheckTeardown();
     EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
   }

@@ -31,12 +31,25 @@ struct SweepOutcome {
   std::string fingerprint;
 };
 
+// What a failure of one call may lead to.
+struct SweepExpectation {
+  // The results the sequence may end with. Calls that cannot report failure
+  // (disposals, unlocks, progress) and those whose failure the plug-in
+  // deliberately tolerates allow 0 only.
+  std::set<int32_t> results;
+  // Whether a run that still succeeded must give the clean run's outcome: not
+  // so when the failed call withheld an input (a setting, a property).
+  bool same_outcome = true;
+  // What the next run in the same host ends with: 0, unless the plug-in keeps
+  // the failure for the rest of the session by design.
+  int32_t next_result = 0;
+};
+
 struct SweepSequence {
   std::function<SweepOutcome(SimulatedHost&)> run;
-  // The results a failure of this call may end the sequence with. Calls that
-  // cannot report failure (disposals, unlocks, progress) and those whose
-  // failure the plug-in deliberately tolerates allow 0 only.
-  std::function<std::set<int32_t>(const SweptCall&)> allowed;
+  std::function<SweepExpectation(const SweptCall&)> expect;
+  // Checks of the sequence's own on a failed run (a save's output file).
+  std::function<void(const SweptCall&, const SweepOutcome&)> check_failed;
 };
 
 // The calls of a clean run, in the order the host logged them.

@@ -30,7 +30,7 @@ std::string Fingerprint(const OpenDocument& document) {
   return text;
 }
 
-std::set<int32_t> AllowedOpenResults(const SweptCall& call) {
+std::set<int32_t> OpenResults(const SweptCall& call) {
   if (AnswersNothing(call)) return {noErr};
   if (call.selector == formatSelectorReadFinish) {
     // The history note is dropped when its handle or the resource fails; only
@@ -71,7 +71,7 @@ void SweepOpen(const Bytes& file) {
     EXPECT_TRUE(OpenWebPFile(host, path, OpenOptions{}, &document, &error)) << error;
     return SweepOutcome{document.result, Fingerprint(document)};
   };
-  sequence.allowed = AllowedOpenResults;
+  sequence.expect = [](const SweptCall& call) { return SweepExpectation{OpenResults(call)}; };
   EXPECT_GT(RunFailureSweep(ModuleUnderTest(), sequence), 5);
 }
 
