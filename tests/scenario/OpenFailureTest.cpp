@@ -30,6 +30,14 @@ std::vector<HostileFile> HostileFiles() {
   Bytes chunk_too_long = good;
   chunk_too_long[16] = 0xFF;
   chunk_too_long[17] = 0x7F;
+  // The features are read from the image chunk alone; the whole container
+  // fails to parse because the EXIF chunk after the image claims 1000 bytes.
+  std::vector<test_webp::Chunk> extended{test_webp::Vp8x(test_webp::kExifFlag, 5, 4)};
+  for (const test_webp::Chunk& chunk : test_webp::ChunksOf(good)) extended.push_back(chunk);
+  extended.push_back({"EXIF", Bytes(4, 1)});
+  Bytes exif_past_the_end = test_webp::RiffWebP(extended);
+  exif_past_the_end[exif_past_the_end.size() - 8] = 0xE8;
+  exif_past_the_end[exif_past_the_end.size() - 7] = 0x03;
   return {
       {"empty", {}, readErr},
       {"eleven_bytes", Bytes(good.begin(), good.begin() + 11), readErr},
@@ -46,6 +54,7 @@ std::vector<HostileFile> HostileFiles() {
            {test_webp::Vp8x(test_webp::kAnimationFlag, 5, 4), {"ANIM", {0, 0, 0, 0, 0, 0}}}),
        readErr},
       {"chunk_size_past_the_end", chunk_too_long, readErr},
+      {"features_fine_container_broken", exif_past_the_end, readErr},
   };
 }
 
