@@ -7,7 +7,7 @@
 constexpr char kPluginName[] = "Lumivane";
 constexpr char kPluginVersion[] = "0.4.3";
 
-// The format's specification (RFC 9649): the about box's link button shows
+// The WebP format's RFC 9649 on the RFC Editor's site: the link button shows
 // it as its caption and opens it through the host.
 constexpr char kDocumentationUrl[] = "https://www.rfc-editor.org/rfc/rfc9649";
 
