@@ -1,0 +1,91 @@
+// The simulated host's own checks of what an open delivers: a fault of the
+// plug-in must show as a violation, or the open scenarios prove nothing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/OpenDelivery.h"
+
+namespace {
+
+// A 4 x 3 document of 4 channels and a 2 x 2 delivery at (1, 2), planes
+// interleaved as the plug-in sends them.
+struct Delivery {
+  FormatRecord record{};
+  std::vector<uint8_t> pixels;
+  OpenImage image;
+
+  Delivery() {
+    image.Reset(4, 3, 4);
+    for (int i = 0; i < 16; ++i) pixels.push_back(uint8_t(10 + i));
+    record.PluginUsing32BitCoordinates = 1;
+    record.theRect32 = VRect{1, 2, 3, 4};
+    record.depth = 8;
+    record.planeBytes = 1;
+    record.loPlane = 0;
+    record.hiPlane = 3;
+    record.colBytes = 4;
+    record.rowBytes = 8;
+    for (int16_t p = 0; p < 4; ++p) record.planeMap[p] = p;
+    record.data = pixels.data();
+  }
+};
+
+TEST(OpenDeliveryChecks, CopiesTheRectangleThroughThePlaneMap) {
+  Delivery d;
+  d.record.planeMap[0] = 2;  // the plug-in's first plane is the host's blue
+  d.record.planeMap[2] = 0;
+  EXPECT_TRUE(CopyDelivery(d.record, &d.image).empty());
+  EXPECT_TRUE(d.image.delivered);
+  const uint8_t* pixel = &d.image.samples[(1 * 4 + 2) * 4];
+  EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{12, 11, 10, 13}));
+  const uint8_t* last = &d.image.samples[(2 * 4 + 3) * 4];
+  EXPECT_EQ(last[3], 25);
+  EXPECT_EQ(d.image.samples[0], 0);  // outside the rectangle
+}
+
+TEST(OpenDeliveryChecks, FaultsOfTheDescriptionAreReportedAndNothingIsCopied) {
+  const std::pair<const char*, std::function<void(FormatRecord&)>> faults[] = {
+      {"rectangle past the right edge", [](FormatRecord& r) { r.theRect32.right = 5; }},
+      {"rectangle above the top", [](FormatRecord& r) { r.theRect32.top = -1; }},
+      {"empty rectangle", [](FormatRecord& r) { r.theRect32.bottom = r.theRect32.top; }},
+      {"16-bit rectangle outside",
+       [](FormatRecord& r) {
+         r.PluginUsing32BitCoordinates = 0;
+         r.theRect = Rect{0, 0, 4, 4};
+       }},
+      {"row stride too short", [](FormatRecord& r) { r.rowBytes = 7; }},
+      {"column stride too short", [](FormatRecord& r) { r.colBytes = 3; }},
+      {"plane past the document", [](FormatRecord& r) { r.hiPlane = 4; }},
+      {"plane map past the document", [](FormatRecord& r) { r.planeMap[1] = 4; }},
+      {"16-bit samples in an 8-bit document", [](FormatRecord& r) { r.planeBytes = 2; }},
+      {"no data", [](FormatRecord& r) { r.data = nullptr; }},
+  };
+  for (const auto& [name, spoil] : faults) {
+    SCOPED_TRACE(name);
+    Delivery d;
+    spoil(d.record);
+    EXPECT_FALSE(CopyDelivery(d.record, &d.image).empty());
+    EXPECT_FALSE(d.image.delivered);
+  }
+}
+
+TEST(OpenDeliveryChecks, LayerNamesEndWithinTwoHundredFiftySixUnits) {
+  std::vector<unichar> units(300, u'x');
+  FormatRecord record{};
+  record.layerName = units.data();
+  std::optional<std::u16string> name;
+  EXPECT_FALSE(ReadLayerName(record, &name).empty());
+  EXPECT_FALSE(name.has_value());
+
+  units[255] = 0;
+  EXPECT_TRUE(ReadLayerName(record, &name).empty());
+  EXPECT_EQ(name, std::u16string(255, u'x'));
+
+  record.layerName = nullptr;
+  EXPECT_TRUE(ReadLayerName(record, &name).empty());
+  EXPECT_FALSE(name.has_value());
+}
+
+}  // namespace
