@@ -23,6 +23,8 @@ const SPBasicSuite kBasicSuite = {AcquireSuiteEntry, ReleaseSuiteEntry};
 
 }  // namespace
 
+int HostSuiteRegistry::outstanding_[6] = {};
+
 const SPBasicSuite* HostSuiteRegistry::BasicSuite() { return &kBasicSuite; }
 
 const HostSuiteRegistry::Served* HostSuiteRegistry::Find(const char* name) {

@@ -40,6 +40,9 @@ class HostSuiteRegistry {
   static const Served* Find(const char* name);
 
   SimulatedHost& host_;
-  int outstanding_[6] = {};
+  // The acquisitions outstanding, per served suite. Process-wide, like the
+  // real host: the module keeps suites it acquired in one session (after an
+  // exception, until its next releasing call) and releases them in the next.
+  static int outstanding_[6];
   std::string granted_empty_;
 };

@@ -49,7 +49,6 @@ TEST_P(EveryFirstCall, MakesTheStateBlockAndKeepsTheAccounts) {
   } else {
     EXPECT_NE(host.data_slot(), 0);
     EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireChannelPortsSuite), 1);
-    EXPECT_EQ(host.suites().outstanding(kPSChannelPortsSuite), 1);
   }
   if (RunsNoOperation(selector)) {
     EXPECT_EQ(result, 0);
