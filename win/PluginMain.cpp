@@ -3,6 +3,7 @@
 // operation that owns it and releases the suites at the end of a sequence.
 
 #include <cstdlib>
+#include <new>
 
 #include "../common/FilterAndEstimate.h"
 #include "../common/HostSuites.h"
@@ -66,11 +67,12 @@ bool EndsSequence(int16_t selector) {
 bool CreatePluginData(FormatRecord* record, intptr_t* slot, int16_t* result) {
   // The block comes from the C runtime's heap, which outlives this module:
   // the host may unload and load the module again while keeping the slot.
-  PluginData* data = static_cast<PluginData*>(std::malloc(sizeof(PluginData)));
-  if (data == nullptr) {
+  void* memory = std::malloc(sizeof(PluginData));
+  if (memory == nullptr) {
     *result = memFullErr;
     return false;
   }
+  PluginData* data = new (memory) PluginData;
   *slot = reinterpret_cast<intptr_t>(data);
   InitializePluginData(data);
   const void* channel_ports = nullptr;
