@@ -27,6 +27,7 @@ packages=(
   file
   git
   ca-certificates
+  python3
 )
 
 sudo_if_needed=()

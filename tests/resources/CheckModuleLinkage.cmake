@@ -1,0 +1,57 @@
+# Checks with objdump that the module exports PluginMain (and otherwise only
+# the dialog procedures) and imports from Windows' own DLLs only, so that it
+# loads on a machine with nothing else installed.
+#   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DMODULE=Lumivane.8bi -P CheckModuleLinkage.cmake
+
+cmake_minimum_required(VERSION 3.20)
+
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${MODULE} failed")
+endif()
+
+set(allowed_exports PluginMain WindowProc AboutBoxProc GenericProc)
+# Windows' own DLLs (compared in lower case).
+set(allowed_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll
+                 shell32.dll ole32.dll)
+
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([^\n]*\\[ *[0-9]+\\][^\n]*\n)*)"
+       export_table "${dump}")
+string(REGEX MATCHALL "\\] [A-Za-z_][A-Za-z0-9_@]*\n" export_lines "${CMAKE_MATCH_1}")
+set(exports)
+foreach(line ${export_lines})
+  string(REGEX REPLACE "^\\] ([^\n]*)\n$" "\\1" name "${line}")
+  list(APPEND exports ${name})
+endforeach()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" dll_lines "${dump}")
+set(dlls)
+foreach(line ${dll_lines})
+  string(REGEX REPLACE "DLL Name: " "" name "${line}")
+  string(TOLOWER "${name}" name)
+  list(APPEND dlls ${name})
+endforeach()
+
+message(STATUS "exports: ${exports}")
+message(STATUS "imports from: ${dlls}")
+set(problems)
+if(NOT "PluginMain" IN_LIST exports)
+  list(APPEND problems "PluginMain is not exported")
+endif()
+foreach(name ${exports})
+  if(NOT name IN_LIST allowed_exports)
+    list(APPEND problems "unexpected export ${name}")
+  endif()
+endforeach()
+if(NOT dlls)
+  list(APPEND problems "no imports found")
+endif()
+foreach(dll ${dlls})
+  if(NOT dll IN_LIST allowed_dlls)
+    list(APPEND problems "imports from ${dll}, which is not one of Windows' own DLLs")
+  endif()
+endforeach()
+if(problems)
+  string(REPLACE ";" "\n  " problems "${problems}")
+  message(FATAL_ERROR "${MODULE}:\n  ${problems}")
+endif()

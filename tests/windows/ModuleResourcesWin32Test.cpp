@@ -1,0 +1,230 @@
+// The resources of the built Lumivane.8bi, read as Windows and the host read
+// them: loaded as an image resource file, looked up by type, id and language.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "host/PropertyList.h"
+#include "tests/resources/ExpectedResources.h"
+#include "tests/resources/ResourceDecoding.h"
+
+namespace {
+
+constexpr WORD kEnglishUS = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+// Resource types and names as text: a name, or "#number".
+std::string ResourceName(LPCSTR name) {
+  return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : name;
+}
+
+class ModuleResources : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* path = std::getenv("LUMIVANE_MODULE");
+    ASSERT_NE(path, nullptr) << "LUMIVANE_MODULE is not set";
+    module_ =
+        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module_, nullptr) << "cannot load " << path << ": error " << GetLastError();
+  }
+  static void TearDownTestSuite() {
+    if (module_ != nullptr) FreeLibrary(module_);
+    module_ = nullptr;
+  }
+
+  // The bytes of one resource in US English; empty when it is missing.
+  static std::basic_string<uint8_t> Resource(LPCSTR type, LPCSTR name) {
+    HRSRC found = FindResourceExA(module_, type, name, kEnglishUS);
+    if (found == nullptr) return {};
+    HGLOBAL loaded = LoadResource(module_, found);
+    const void* bytes = LockResource(loaded);
+    return std::basic_string<uint8_t>(static_cast<const uint8_t*>(bytes),
+                                      SizeofResource(module_, found));
+  }
+
+  static HMODULE module_;
+};
+
+HMODULE ModuleResources::module_ = nullptr;
+
+TEST_F(ModuleResources, CarriesExactlyTheFiveResourcesInUSEnglish) {
+  std::set<std::string> found;
+  struct Walk {
+    std::set<std::string>* found;
+    std::string type, name;
+  } walk{&found, "", ""};
+  EnumResourceTypesA(
+      module_,
+      [](HMODULE module, LPSTR type, LONG_PTR param) -> BOOL {
+        auto* w = reinterpret_cast<Walk*>(param);
+        w->type = ResourceName(type);
+        EnumResourceNamesA(
+            module, type,
+            [](HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) -> BOOL {
+              auto* w = reinterpret_cast<Walk*>(param);
+              w->name = ResourceName(name);
+              EnumResourceLanguagesA(
+                  module, type, name,
+                  [](HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR param) -> BOOL {
+                    auto* w = reinterpret_cast<Walk*>(param);
+                    w->found->insert(w->type + " " + w->name + " " + std::to_string(language));
+                    return TRUE;
+                  },
+                  param);
+              return TRUE;
+            },
+            param);
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&walk));
+  // Dialogs are type 5, the manifest type 24; no string table.
+  EXPECT_EQ(found, (std::set<std::string>{"PIPL #16000 1033", "AETE #16000 1033", "#5 #16090 1033",
+                                          "#5 #16091 1033", "#24 #2 1033"}));
+}
+
+TEST_F(ModuleResources, PropertyListMatchesTheTableAndPassesTheHostCheck) {
+  const auto pipl = Resource("PIPL", MAKEINTRESOURCEA(16000));
+  ExpectPropertyListMatchesTable(pipl.data(), pipl.size(), MakeFourCC("8664"));
+  EXPECT_EQ(CheckModulePropertyList(module_), "");
+}
+
+TEST_F(ModuleResources, TerminologyMatchesTheTable) {
+  const auto aete = Resource("AETE", MAKEINTRESOURCEA(16000));
+  ExpectTerminologyMatchesTable(aete.data(), aete.size());
+}
+
+TEST_F(ModuleResources, ManifestRunsAsInvokerWithoutUIAccess) {
+  const auto bytes = Resource(RT_MANIFEST, MAKEINTRESOURCEA(2));
+  const std::string manifest(bytes.begin(), bytes.end());
+  EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+            std::string::npos)
+      << manifest;
+  // The dialogs' common controls come from this activation context.
+  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+            std::string::npos);
+}
+
+struct ExpectedControl {
+  uint16_t id;
+  ControlClass control_class;
+  const char* text;
+  int16_t x, y, cx, cy;
+  uint32_t style;
+};
+
+void ExpectControls(const DialogTemplate& dialog, const std::vector<ExpectedControl>& expected) {
+  ASSERT_EQ(dialog.controls.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const DialogControl& got = dialog.controls[i];
+    const ExpectedControl& want = expected[i];
+    SCOPED_TRACE("control " + std::to_string(want.id));
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.control_class, want.control_class);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.cx, want.cx);
+    EXPECT_EQ(got.cy, want.cy);
+    EXPECT_EQ(got.style, want.style) << std::hex << got.style;
+    EXPECT_EQ(got.ex_style, 0u);
+    EXPECT_EQ(got.help_id, 0u);
+    EXPECT_EQ(got.creation_data_size, 0u);
+  }
+}
+
+// Styles, from the bits the templates name: child 0x40000000, visible
+// 0x10000000, disabled 0x08000000, border 0x00800000, tab stop 0x00010000.
+constexpr auto kButton = ControlClass::kButton;
+constexpr auto kEdit = ControlClass::kEdit;
+constexpr auto kStatic = ControlClass::kStatic;
+constexpr auto kTrackbar = ControlClass::kTrackbar;
+constexpr uint32_t kDefaultPushButton = 0x50010001;  // BS_DEFPUSHBUTTON, tab stop
+constexpr uint32_t kPushButton = 0x50010000;         // tab stop
+constexpr uint32_t kLeftText = 0x50000000;
+constexpr uint32_t kCentredHiddenText = 0x40000001;  // SS_CENTER, not visible
+constexpr uint32_t kRightText = 0x50000002;
+constexpr uint32_t kGroupBox = 0x50000007;
+constexpr uint32_t kTrackbarStyle = 0x50010018;  // TBS_BOTH | TBS_NOTICKS, tab stop
+constexpr uint32_t kNumberBox = 0x50810081;      // ES_CENTER | ES_AUTOHSCROLL, border, tab stop
+constexpr uint32_t kRadioButton = 0x50000009;    // BS_AUTORADIOBUTTON
+constexpr uint32_t kCheckBox = 0x50010003;       // BS_AUTOCHECKBOX, tab stop
+constexpr uint32_t kDisabledCheckBox = 0x58010003;
+
+TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
+  const auto bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(16090));
+  DialogTemplate dialog;
+  ASSERT_TRUE(DecodeDialogTemplate(bytes.data(), bytes.size(), &dialog));
+  EXPECT_TRUE(dialog.extended);
+  EXPECT_EQ(dialog.style, 0x80C800C8u);
+  EXPECT_EQ(dialog.ex_style, 0u);
+  EXPECT_EQ(dialog.help_id, 0u);
+  EXPECT_EQ(dialog.caption, "Lumivane");
+  EXPECT_EQ((std::vector<int>{dialog.x, dialog.y, dialog.cx, dialog.cy}),
+            (std::vector<int>{0, 0, 671, 518}));
+  EXPECT_EQ(dialog.menu, "");
+  EXPECT_EQ(dialog.window_class, "");
+  EXPECT_EQ(dialog.point_size, 8);
+  EXPECT_EQ(dialog.weight, 400);
+  EXPECT_EQ(dialog.italic, 0);
+  EXPECT_EQ(dialog.charset, 1);
+  EXPECT_EQ(dialog.typeface, "MS Shell Dlg");
+  ExpectControls(dialog,
+                 {
+                     {1, kButton, "&OK", 612, 6, 50, 14, kDefaultPushButton},
+                     {2, kButton, "&Cancel", 612, 23, 50, 14, kPushButton},
+                     {5, kStatic, "WebP settings:", 6, 6, 250, 8, kLeftText},
+                     {10, kButton, "Quality", 106, 6, 204, 54, kGroupBox},
+                     {11, kTrackbar, "", 140, 18, 100, 15, kTrackbarStyle},
+                     {12, kEdit, "", 274, 18, 24, 14, kNumberBox},
+                     {13, kStatic, "Lossy", 135, 38, 50, 8, kLeftText},
+                     {14, kStatic, "Lossless", 220, 38, 50, 8, kLeftText},
+                     {20, kButton, "Compression", 322, 6, 78, 54, kGroupBox},
+                     {21, kButton, "Fastest", 328, 18, 66, 10, kRadioButton},
+                     {22, kButton, "Default", 328, 30, 66, 10, kRadioButton},
+                     {23, kButton, "Slowest", 328, 42, 66, 10, kRadioButton},
+                     {30, kButton, "Metadata", 412, 6, 188, 54, kGroupBox},
+                     {33, kButton, "Keep EXIF", 418, 18, 80, 10, kDisabledCheckBox},
+                     {34, kButton, "Keep XMP", 418, 30, 80, 10, kDisabledCheckBox},
+                     {35, kButton, "Keep Color Profile", 418, 42, 80, 10, kDisabledCheckBox},
+                     {38, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
+                     {40, kButton, "         ", 6, 74, 659, 440, kGroupBox},
+                     {41, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
+                     {42, kButton, "Preview: 12.3 kB", 14, 73, 80, 8, kCheckBox},
+                     {45, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
+                     {46, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
+                     {47, kEdit, "", 595, 70, 24, 14, kNumberBox},
+                     {48, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
+                 });
+}
+
+TEST_F(ModuleResources, AboutBoxMatchesItsTable) {
+  const auto bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(16091));
+  DialogTemplate dialog;
+  ASSERT_TRUE(DecodeDialogTemplate(bytes.data(), bytes.size(), &dialog));
+  EXPECT_FALSE(dialog.extended);
+  EXPECT_EQ(dialog.style, 0x80C800C0u);
+  EXPECT_EQ(dialog.ex_style, 0u);
+  EXPECT_EQ(dialog.caption, "About Lumivane");
+  EXPECT_EQ((std::vector<int>{dialog.x, dialog.y, dialog.cx, dialog.cy}),
+            (std::vector<int>{0, 0, 200, 90}));
+  EXPECT_EQ(dialog.point_size, 8);
+  EXPECT_EQ(dialog.typeface, "MS Shell Dlg");
+  constexpr uint32_t kHiddenDisabledDefault = 0x48000001;
+  constexpr uint32_t kHiddenDisabledPush = 0x48000000;
+  ExpectControls(
+      dialog,
+      {
+          {1, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
+          {2, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
+          {5, kStatic,
+           "Lumivane 0.4.3\nWebP 1.2.2\nA Photoshop plug-in for reading and writing "
+           "WebP files.",
+           10, 10, 180, 50, kLeftText},
+          {10, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180, 20, kPushButton},
+      });
+}
+
+}  // namespace
