@@ -1,11 +1,19 @@
 #include <windows.h>
 
 #include "PluginModule.h"
+#include "PropertyList.h"
 
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string* error) {
   HMODULE native = LoadLibraryA(path.c_str());
   if (native == nullptr) {
     *error = "cannot load module " + path + ": error " + std::to_string(GetLastError());
+    return nullptr;
+  }
+  // As Photoshop does, trust the module only after its property list.
+  const std::string refused = CheckModulePropertyList(native);
+  if (!refused.empty()) {
+    *error = "module " + path + " refused: " + refused;
+    FreeLibrary(native);
     return nullptr;
   }
   auto entry = reinterpret_cast<PluginMainProc>(

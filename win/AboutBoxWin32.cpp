@@ -7,6 +7,7 @@
 #include "AboutBox.h"
 #include "AboutBoxProc.h"
 #include "AboutBoxText.h"
+#include "ModuleInstance.h"
 #include "PIDialog.h"
 
 namespace {
@@ -26,7 +27,8 @@ void OpenDocumentation() {
 }  // namespace
 
 void HandleAbout(SPPluginRef plugin_ref) {
-  RunModalDialog(ModuleInstanceFor(plugin_ref), kAboutBoxTemplate, AboutBoxProc, 0);
+  RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin_ref)), kAboutBoxTemplate,
+                 AboutBoxProc, 0);
 }
 
 LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {

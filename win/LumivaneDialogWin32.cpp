@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "LumivaneDialog.h"
+#include "ModuleInstance.h"
 #include "PreviewText.h"
 
 namespace {
@@ -91,7 +92,8 @@ LumivaneDialog::~LumivaneDialog() { ReleasePreviewImages(); }
 INT_PTR LumivaneDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
   template_id = id;
   plugin_ref = plugin;
-  return RunModalDialog(ModuleInstanceFor(plugin), id, WindowProc, reinterpret_cast<LPARAM>(this));
+  return RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin)), id, WindowProc,
+                        reinterpret_cast<LPARAM>(this));
 }
 
 void LumivaneDialog::InitControls() {

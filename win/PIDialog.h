@@ -45,12 +45,8 @@ class PIDialog {
 // work area when it has none), kept on the screen.
 void CenterDialog(HWND dialog);
 
-// The module behind the host's plug-in reference (through the SP Access
-// suite), or this module itself when the host gives no reference or cannot
-// tell.
-HINSTANCE ModuleInstanceFor(SPPluginRef plugin_ref);
-
-// DialogBoxParamA owned by the host's active window, run inside the
+// DialogBoxParamA on a template of `module` (see ModuleInstanceFor in
+// ModuleInstance.h), owned by the host's active window, run inside the
 // activation context of the module's manifest (resource 2) so that the
 // common controls are the themed version 6 ones. -1 when the box cannot be
 // created.

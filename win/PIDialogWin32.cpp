@@ -4,7 +4,7 @@
 #include <commctrl.h>
 // clang-format on
 
-#include "../common/HostSuites.h"
+#include "ModuleInstance.h"
 #include "PIDialog.h"
 
 namespace {
@@ -39,20 +39,13 @@ class ActivationContextScope {
   ULONG_PTR cookie_ = 0;
 };
 
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
-}
-
 }  // namespace
 
 INT_PTR PIDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
   template_id = id;
   plugin_ref = plugin;
-  return RunModalDialog(ModuleInstanceFor(plugin), id, GenericProc, reinterpret_cast<LPARAM>(this));
+  return RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin)), id, GenericProc,
+                        reinterpret_cast<LPARAM>(this));
 }
 
 void CenterDialog(HWND dialog) {
@@ -72,20 +65,6 @@ void CenterDialog(HWND dialog) {
   if (left < work.left) left = work.left;
   if (top < work.top) top = work.top;
   SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HINSTANCE ModuleInstanceFor(SPPluginRef plugin_ref) {
-  if (plugin_ref != nullptr) {
-    try {
-      void* instance = nullptr;
-      if (AccessSuite()->GetPluginInstance(plugin_ref, &instance) == 0 && instance != nullptr) {
-        return static_cast<HINSTANCE>(instance);
-      }
-    } catch (const HostSuiteUnavailable&) {
-      // A host without the SP Access suite: the dialogs are in this module.
-    }
-  }
-  return ThisModule();
 }
 
 INT_PTR RunModalDialog(HINSTANCE module, int32_t template_id, DLGPROC procedure, LPARAM parameter) {

@@ -1,6 +1,6 @@
-# Checks with objdump that the module exports PluginMain (and otherwise only
-# the dialog procedures) and imports from Windows' own DLLs only, so that it
-# loads on a machine with nothing else installed.
+# Checks with objdump that the module exports exactly PluginMain and the three
+# dialog procedures, and imports from Windows' own DLLs only, so that it loads
+# on a machine with nothing else installed.
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DMODULE=Lumivane.8bi -P CheckModuleLinkage.cmake
 
 cmake_minimum_required(VERSION 3.20)
@@ -10,19 +10,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${MODULE} failed")
 endif()
 
-set(allowed_exports PluginMain WindowProc AboutBoxProc GenericProc)
+set(expected_exports AboutBoxProc GenericProc PluginMain WindowProc)
 # Windows' own DLLs (compared in lower case).
 set(allowed_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll
                  shell32.dll ole32.dll)
 
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([^\n]*\\[ *[0-9]+\\][^\n]*\n)*)"
        export_table "${dump}")
-string(REGEX MATCHALL "\\] [A-Za-z_][A-Za-z0-9_@]*\n" export_lines "${CMAKE_MATCH_1}")
-set(exports)
-foreach(line ${export_lines})
-  string(REGEX REPLACE "^\\] ([^\n]*)\n$" "\\1" name "${line}")
-  list(APPEND exports ${name})
-endforeach()
+# Entries read "[   0] Name"; brackets would group CMake list items, so they
+# go before the names become a list.
+string(REGEX REPLACE "[^\n]*\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exports "${CMAKE_MATCH_1}")
+list(REMOVE_ITEM exports "")
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" dll_lines "${dump}")
 set(dlls)
@@ -35,14 +33,13 @@ endforeach()
 message(STATUS "exports: ${exports}")
 message(STATUS "imports from: ${dlls}")
 set(problems)
-if(NOT "PluginMain" IN_LIST exports)
-  list(APPEND problems "PluginMain is not exported")
+set(sorted_exports ${exports})
+list(SORT sorted_exports)
+if(NOT sorted_exports STREQUAL expected_exports)
+  string(JOIN " " got ${exports})
+  string(JOIN " " want ${expected_exports})
+  list(APPEND problems "exports ${got}, not ${want}")
 endif()
-foreach(name ${exports})
-  if(NOT name IN_LIST allowed_exports)
-    list(APPEND problems "unexpected export ${name}")
-  endif()
-endforeach()
 if(NOT dlls)
   list(APPEND problems "no imports found")
 endif()
