@@ -32,18 +32,16 @@ std::u16string AsciiToUtf16(const std::string& text) {
   return std::u16string(text.begin(), text.end());
 }
 
-void AppendSample(uint8_t value, int32_t depth, std::vector<uint8_t>* samples) {
-  uint8_t bytes[4];
+void WriteSample(uint8_t value, int32_t depth, uint8_t* out) {
   if (depth == 16) {
     const uint16_t v = static_cast<uint16_t>((value * 32768u + 127u) / 255u);
-    std::memcpy(bytes, &v, sizeof v);
+    std::memcpy(out, &v, sizeof v);
   } else if (depth == 32) {
     const float v = value / 255.0f;
-    std::memcpy(bytes, &v, sizeof v);
+    std::memcpy(out, &v, sizeof v);
   } else {
-    bytes[0] = value;
+    *out = value;
   }
-  samples->insert(samples->end(), bytes, bytes + depth / 8);
 }
 
 void MakeDocumentPlanes(const RgbaImage& image, int16_t mode, int32_t depth, bool keep_alpha,
@@ -52,12 +50,16 @@ void MakeDocumentPlanes(const RgbaImage& image, int16_t mode, int32_t depth, boo
   const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   composite->clear();
   transparency->clear();
+  const size_t sample_bytes = static_cast<size_t>(depth / 8);
+  auto make_plane = [&](int16_t type, auto sample_of) {
+    DocumentPlane plane{type, std::vector<uint8_t>(pixels * sample_bytes)};
+    for (size_t i = 0; i < pixels; ++i) {
+      WriteSample(sample_of(&image.rgba[i * 4]), depth, &plane.samples[i * sample_bytes]);
+    }
+    return plane;
+  };
   auto add_plane = [&](int16_t type, auto sample_of) {
-    DocumentPlane plane{type, {}};
-    plane.samples.reserve(pixels * static_cast<size_t>(depth / 8));
-    for (size_t i = 0; i < pixels; ++i)
-      AppendSample(sample_of(&image.rgba[i * 4]), depth, &plane.samples);
-    composite->push_back(std::move(plane));
+    composite->push_back(make_plane(type, sample_of));
   };
   if (mode == plugInModeRGBColor) {
     add_plane(ctRed, [](const uint8_t* p) { return p[0]; });
@@ -74,9 +76,7 @@ void MakeDocumentPlanes(const RgbaImage& image, int16_t mode, int32_t depth, boo
   bool translucent = keep_alpha;
   for (size_t i = 0; i < pixels && !translucent; ++i) translucent = image.rgba[i * 4 + 3] != 255;
   if (!translucent) return;
-  DocumentPlane alpha{ctTransparency, {}};
-  for (size_t i = 0; i < pixels; ++i) AppendSample(image.rgba[i * 4 + 3], depth, &alpha.samples);
-  transparency->push_back(std::move(alpha));
+  transparency->push_back(make_plane(ctTransparency, [](const uint8_t* p) { return p[3]; }));
 }
 
 Document MakeDocument(const std::vector<RgbaImage>& layers,

@@ -60,5 +60,5 @@ Document MakeDocument(const std::vector<RgbaImage>& layers,
 
 std::u16string AsciiToUtf16(const std::string& text);
 
-// One sample of the host's range for an 8-bit value, as raw bytes.
-void AppendSample(uint8_t value, int32_t depth, std::vector<uint8_t>* samples);
+// One sample of the host's range for an 8-bit value, as the depth's raw bytes.
+void WriteSample(uint8_t value, int32_t depth, uint8_t* out);
