@@ -131,8 +131,9 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
     return;
   }
   const int32_t channels = kinds.alpha ? 4 : 3;
-  PixelBuffer temporary{};
-  PixelBuffer* target = depth == 8 ? output : &temporary;
+  // Deeper documents are read at their depth and converted afterwards.
+  ScopedPixelBuffer temporary;
+  PixelBuffer* target = depth == 8 ? output : temporary.get();
   if (!AllocatePixelBuffer(target, width, height, depth == 8 ? 4 : channels, depth)) {
     *result = memFullErr;
     return;
@@ -140,10 +141,9 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
   ReadChannelList(data, result, composite, target);
   ReadChannelList(data, result, transparency, target);
   if (*result == 0 && !kinds.alpha && depth == 8) SetOpaqueAlpha(target);
-  if (*result == 0 && target == &temporary && !ConvertTo8Bit(&temporary, channels < 4, output)) {
+  if (*result == 0 && target != output && !ConvertTo8Bit(target, channels < 4, output)) {
     *result = writErr;
   }
-  FreePixelBuffer(&temporary);
 }
 
 void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* result,

@@ -127,12 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveScenario, LayersWithDurationsAreAnAnimationUpTo4095) {
   struct Case {
     size_t layers;
-    size_t frames;  // 0: a still image
+    bool last_unnamed;  // its name carries no duration
+    size_t frames;      // 0: a still image
   };
-  for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{4095, 4095}, Case{4096, 0}}) {
-    SCOPED_TRACE(c.layers);
+  for (const Case& c : {Case{1, false, 0}, Case{2, false, 2}, Case{3, true, 0},
+                        Case{4095, false, 4095}, Case{4096, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.layers << (c.last_unnamed ? " with one unnamed" : ""));
     SimulatedHost host(ModuleUnderTest());
-    const Document document = LayeredDocument(c.layers, 2);
+    Document document = LayeredDocument(c.layers, 2);
+    if (c.last_unnamed) document.layers.back().name = u"Layer 3";
     const std::string path = WriteScratchFile("layers.webp", "");
     const SaveOutcome outcome = RunSave(host, Replay(document, path));
     ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
