@@ -55,20 +55,7 @@ TEST_F(OpenHarness, AnimationOpensAsFullCanvasLayersNamedWithTheirOwnDurations) 
 }
 
 TEST_F(OpenHarness, CorruptFrameInTheMiddleFailsItsLayerAndReleasesTheDecoder) {
-  std::vector<AnimationFrame> frames(3);
-  for (int i = 0; i < 3; ++i) frames[i] = {0, 0, 8, 8, Solid(8, 8, uint8_t(80 * i), 5, 5, 255), 50};
-  Bytes file = test_webp::MakeAnimation(8, 8, frames);
-  // The second frame's lossless data after its 5-byte header becomes garbage:
-  // the container still parses, the frame no longer decodes.
-  int seen = 0;
-  for (size_t at = 12; at + 4 < file.size(); ++at) {
-    if (std::memcmp(&file[at], "VP8L", 4) == 0 && ++seen == 2) {
-      const uint32_t size = test_webp::GetLE32(&file[at + 4]);
-      for (size_t i = at + 8 + 5; i < at + 8 + size; ++i) file[i] = 0xFF;
-      break;
-    }
-  }
-  ASSERT_EQ(seen, 2);
+  const Bytes file = test_webp::ThreeFramesWithTheSecondCorrupt();
   ASSERT_EQ(test_webp::DecodeFrames(file).frames.size(), 1u);
 
   for (bool finish_after_failure : {false, true}) {

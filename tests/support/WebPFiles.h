@@ -9,6 +9,7 @@
 #include <webp/mux.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -137,6 +138,28 @@ inline DecodedFile DecodeFrames(const Bytes& file) {
     decoded.frames.push_back(DecodedFrame{Bytes(pixels, pixels + canvas), timestamp});
   }
   return decoded;
+}
+
+// Three opaque 8 x 8 lossless frames of 50 ms whose second frame's data after
+// its 5-byte header is garbage: the container parses, that frame does not
+// decode.
+inline Bytes ThreeFramesWithTheSecondCorrupt() {
+  std::vector<AnimationFrame> frames(3);
+  for (int i = 0; i < 3; ++i) {
+    Bytes rgba;
+    for (int p = 0; p < 64; ++p) rgba.insert(rgba.end(), {uint8_t(80 * i), 5, 5, 255});
+    frames[i] = {0, 0, 8, 8, rgba, 50};
+  }
+  Bytes file = MakeAnimation(8, 8, frames);
+  int seen = 0;
+  for (size_t at = 12; at + 8 < file.size(); ++at) {
+    if (std::memcmp(&file[at], "VP8L", 4) == 0 && ++seen == 2) {
+      const uint32_t size = GetLE32(&file[at + 4]);
+      for (size_t i = at + 8 + 5; i < at + 8 + size; ++i) file[i] = 0xFF;
+      return file;
+    }
+  }
+  throw std::runtime_error("no second frame");
 }
 
 }  // namespace test_webp
