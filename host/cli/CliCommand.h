@@ -28,11 +28,13 @@ struct CliCommand {
   const char* usage;  // the arguments, for --help
   const char* summary;
   CommandFunction run;
+  const char* options = "";  // the command's options, one a line, for its --help
 };
 
 int RunInfoCommand(const CliContext& context, const std::vector<std::string>& args);
 int RunOpenCommand(const CliContext& context, const std::vector<std::string>& args);
 int RunSaveCommand(const CliContext& context, const std::vector<std::string>& args);
+extern const char kSaveOptions[];
 
 // Prints the host's violations to stderr; returns kExitViolations when there
 // are any, else `exit_code`.

@@ -21,7 +21,7 @@ const CliCommand kCommands[] = {
     {"open", "FILE.webp OUTDIR", "open FILE and write its document, layers and metadata",
      RunOpenCommand},
     {"save", "OUT.webp IN.png... [options]", "save pictures as a still or animated WebP file",
-     RunSaveCommand},
+     RunSaveCommand, kSaveOptions},
 };
 
 void PrintHelp(FILE* out) {
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(command.name, name) != 0) continue;
     std::vector<std::string> args(argv + index + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-      std::printf("usage: lumivane %s %s\n  %s\n", command.name, command.usage, command.summary);
+      std::printf("usage: lumivane %s %s\n  %s\n%s", command.name, command.usage, command.summary,
+                  command.options);
       return kExitOk;
     }
     return command.run(context, args);

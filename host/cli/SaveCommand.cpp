@@ -16,8 +16,12 @@
 
 namespace {
 
-constexpr const char kSaveUsage[] =
-    "usage: lumivane save OUTPUT.webp INPUT.png [INPUT.png ...] [options]\n"
+constexpr const char kSaveUsage[] = "usage: lumivane save OUT.webp IN.png... [options]\n";
+
+}  // namespace
+
+extern const char kSaveOptions[] =
+    "options:\n"
     "  --quality N                 0..100 (98 and above lossless; default 75)\n"
     "  --compression fastest|default|slowest\n"
     "  --keep-exif, --keep-xmp, --keep-color-profile   keep the document's metadata\n"
@@ -27,6 +31,8 @@ constexpr const char kSaveUsage[] =
     "  --exif FILE, --xmp FILE, --icc FILE   the document's EXIF, XMP, colour profile\n"
     "  --depth 8|16|32             the document's depth (default 8)\n"
     "  --mode rgb|gray|cmyk        the document's colour mode (default rgb)\n";
+
+namespace {
 
 struct SaveOptions {
   std::string output;
@@ -235,7 +241,7 @@ int RunSaveCommand(const CliContext& context, const std::vector<std::string>& ar
   SaveOptions options;
   std::string error;
   if (!ParseOptions(args, &options, &error)) {
-    std::fprintf(stderr, "lumivane: %s\n%s", error.c_str(), kSaveUsage);
+    std::fprintf(stderr, "lumivane: %s\n%s%s", error.c_str(), kSaveUsage, kSaveOptions);
     return kExitUsage;
   }
   Document document;
