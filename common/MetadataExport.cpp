@@ -66,12 +66,13 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   const PSPropertySuite1* properties = PropertySuite();
   if (properties->GetPropertyProc == nullptr) return noErr;
   Handle handle = nullptr;
-  if (properties->GetPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle) != noErr ||
-      handle == nullptr) {
-    return noErr;
-  }
+  const OSErr error = properties->GetPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
+  if (handle == nullptr) return noErr;
   const PSHandleSuite2* handles = HandleSuite();
   ScopedPropertyHandle owner(handles, handle);
+  // A handle handed over with an error is still ours to dispose of; the
+  // property counts as absent.
+  if (error != noErr) return noErr;
   if (handles->GetSize == nullptr || handles->SetLock == nullptr) return errPlugInHostInsufficient;
   const int32_t size = handles->GetSize(handle);
   if (size <= 0) return noErr;

@@ -147,6 +147,14 @@ TEST_F(MetadataExport, CollectsPropertiesAndTheProfileAndReturnsEveryHandle) {
 
   procs.lockProc = [](Handle, Boolean) -> Ptr { return nullptr; };
   EXPECT_EQ(CollectMetadata(&record, slots_), vLckdErr);
+
+  // A property handed over together with an error counts as absent, and its
+  // handle is still disposed of.
+  record.iCCprofileData = nullptr;
+  host_.property_error_with_handle = true;
+  ASSERT_EQ(CollectMetadata(&record, slots_), noErr);
+  EXPECT_EQ(slots_[kExifSlot].payload.bytes, nullptr);
+  EXPECT_EQ(host_.live_handles(), 1u);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ class SaveTestHost {
   bool fail_can_read = false;
   bool fail_read = false;
   bool shrink_read_rect = false;
+  bool property_error_with_handle = false;  // Get fails but still hands a handle over
 
  private:
   static SPErr Acquire(const char* name, int32_t, const void** suite) {
@@ -120,7 +121,7 @@ class SaveTestHost {
     auto found = instance_->properties_map_.find(key);
     if (found == instance_->properties_map_.end()) return -1;
     *complex = instance_->MakeHandle(found->second);
-    return 0;
+    return instance_->property_error_with_handle ? -1 : 0;
   }
 
   static SPErr CanRead(PIChannelPort, Boolean* can_read) {
