@@ -4,6 +4,7 @@
 // suites are released exactly at the end of a sequence.
 
 #include "ScenarioSupport.h"
+#include "tests/support/AboutBoxCloser.h"
 
 namespace {
 
@@ -42,7 +43,11 @@ class EveryFirstCall : public testing::TestWithParam<int> {};
 TEST_P(EveryFirstCall, MakesTheStateBlockAndKeepsTheAccounts) {
   const int16_t selector = int16_t(GetParam());
   SimulatedHost host(ModuleUnderTest());
-  const int16_t result = host.Call(selector);
+  int16_t result;
+  {
+    AboutBoxCloser closer;
+    result = host.Call(selector);
+  }
   if (selector == formatSelectorAbout) {
     EXPECT_EQ(host.data_slot(), 0);
     EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireChannelPortsSuite), 0);
@@ -71,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Selectors, EveryFirstCall, testing::Range(-1, 65),
 
 TEST(EntryPointScenario, AboutFirstMakesNoStateBlockAndALaterCallDoes) {
   SimulatedHost host(ModuleUnderTest());
-  host.Call(formatSelectorAbout);
+  {
+    AboutBoxCloser closer;
+    host.Call(formatSelectorAbout);
+  }
   EXPECT_EQ(host.data_slot(), 0);
   EXPECT_EQ(host.Call(formatSelectorOptionsContinue), 0);
   const intptr_t block = host.data_slot();

@@ -5,42 +5,25 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "host/PluginModule.h"
+#include "tests/support/AboutBoxCloser.h"
 
 namespace {
 
 SPErr RefuseEverySuite(const char*, int32_t, const void**) { return -1; }
 SPErr ReleaseNothing(const char*, int32_t) { return 0; }
 
-// Runs the about selector and closes the box from a second thread as soon as
-// it shows. True when it showed.
+// Runs the about selector. True when the box showed (and was closed).
 bool AboutBoxShows(PluginMainProc entry, SPPluginRef plugin_ref) {
   SPBasicSuite basic = {RefuseEverySuite, ReleaseNothing};
   AboutRecord about = {&basic, plugin_ref};
-  std::atomic<bool> shown{false};
-  std::atomic<bool> returned{false};
-  std::thread closer([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!returned && std::chrono::steady_clock::now() < deadline) {
-      if (HWND box = FindWindowA(nullptr, "About Lumivane")) {
-        shown = true;
-        PostMessageA(box, WM_CLOSE, 0, 0);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
+  AboutBoxCloser closer;
   intptr_t slot = 0;
   int16_t result = 0;
   entry(formatSelectorAbout, &about, &slot, &result);
-  returned = true;
-  closer.join();
-  return shown;
+  return closer.closed_a_box();
 }
 
 TEST(ModuleInstance, AboutBoxOpensWhenTheHostCannotNameTheModule) {
