@@ -14,6 +14,15 @@ SPErr Violation(SimulatedHost& host, const std::string& what) {
   return kPortError;
 }
 
+// One row of samples into every `step`-th byte; the sample size is fixed at
+// compile time so that the copy is a plain move, as a host's own would be.
+template <size_t kBytes>
+void CopySamples(const uint8_t* in, uint8_t* pixel, int64_t columns, size_t step) {
+  for (int64_t x = 0; x < columns; ++x, in += kBytes, pixel += step) {
+    std::memcpy(pixel, in, kBytes);
+  }
+}
+
 // Writes the samples of `rect` into the destination exactly as it describes
 // itself: the rectangle's top-left pixel at `data`, `rowBits` between rows,
 // `colBits` between pixels, the sample `bitOffset` bits into the pixel. The
@@ -53,8 +62,16 @@ SPErr ReadFromPort(SimulatedHost& host, const HostChannelPort& port, int32_t lev
     const uint8_t* in =
         samples + static_cast<size_t>((rect->top + y) * port.width + rect->left) * sample_bytes;
     uint8_t* pixel = out + (y * destination->rowBits + destination->bitOffset) / 8;
-    for (int64_t x = 0; x < columns; ++x, in += sample_bytes, pixel += step) {
-      std::memcpy(pixel, in, sample_bytes);
+    switch (sample_bytes) {
+      case 1:
+        CopySamples<1>(in, pixel, columns, step);
+        break;
+      case 2:
+        CopySamples<2>(in, pixel, columns, step);
+        break;
+      default:
+        CopySamples<4>(in, pixel, columns, step);
+        break;
     }
   }
   return 0;

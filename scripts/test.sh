@@ -21,7 +21,9 @@ steps=(native windows arm64 sanitize fuzz)
 
 step_native() {
   local dir=$build_root/build-native
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+  # The benchmarks are built here so that they keep building; scripts/bench.sh
+  # runs them.
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVANE_BENCH=ON
   ninja -C "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
