@@ -1,6 +1,7 @@
 #include "host/SaveSequence.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -60,6 +61,15 @@ std::vector<DescriptorEntry> TakeBackDescriptor(SimulatedHost& host,
   return entries;
 }
 
+// The length of a regular file; 0 for anything else (a device such as
+// /dev/full), whose length tells nothing.
+uint64_t FileLength(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return 0;
+  const uintmax_t length = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<uint64_t>(length);
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -98,6 +108,7 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
     outcome.failed_step = error;
     return outcome;
   }
+  const uint64_t length_at_open = FileLength(request.output_path);
   host.ResetRecord();
   FormatRecord& record = host.record();
   const Document& document = *request.document;
@@ -155,6 +166,11 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
         break;
       }
       TransferImage(host);
+      // The file is written in one go by write continue: nothing before it.
+      if (FileLength(request.output_path) != length_at_open) {
+        host.violations().Add("bytes reached the file before write continue " +
+                              std::to_string(outcome.write_continue_calls + 1));
+      }
       ++outcome.write_continue_calls;
       step(formatSelectorWriteContinue, "write continue");
     }

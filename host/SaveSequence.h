@@ -1,7 +1,7 @@
 // The save sequence as the image editor runs it: options prepare, start,
 // continue, finish; the estimate; write prepare, start, continue while the
-// plug-in leaves a data request, finish. The host then checks that the file
-// it ends up with is one whole WebP file as the single write left it.
+// plug-in leaves a data request, finish. The host checks that nothing reaches
+// the file before write continue and that it ends up one whole WebP file.
 #pragma once
 
 #include <string>
