@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <webp/decode.h>
+
+#include "DialogDriver.h"
+#include "DialogTestHost.h"
+#include "common/HostSuites.h"
+#include "win/AboutBox.h"
+#include "win/AboutBoxText.h"
+
+namespace {
+
+constexpr char kCaption[] = "About Lumivane";
+constexpr int kText = 5;
+constexpr int kLink = 10;
+
+}  // namespace
+
+TEST(AboutBox, ShowsTheVersionsAndBrowsesOncePerClick) {
+  DialogTestHost host;
+  ASSERT_TRUE(host.module_loaded());
+  bool seen = false;
+  {
+    DialogDriver driver(kCaption, [&](DialogDriver& d) {
+      seen = true;
+      const std::string text = d.Text(kText);
+      EXPECT_NE(text.find("Lumivane 0.4.3"), std::string::npos) << text;
+      EXPECT_NE(text.find("WebP " + FormatLibraryVersion(WebPGetDecoderVersion())),
+                std::string::npos)
+          << text;
+      EXPECT_EQ(d.Text(kLink), kDocumentationUrl);
+      d.Click(kLink);
+      d.Click(kLink);
+      EXPECT_TRUE(IsWindow(d.dialog())) << "the link leaves the box open";
+      SendMessageA(d.dialog(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    });
+    HandleAbout(host.plugin_ref());
+  }
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(host.browsed_urls().size(), 2u);
+  EXPECT_EQ(host.browsed_urls()[0], kDocumentationUrl);
+  EXPECT_EQ(host.acquisitions(kPSGetFileListSuite), 1);
+}
+
+TEST(AboutBox, AKeyOrTheCloseCommandClosesIt) {
+  DialogTestHost host;
+  ASSERT_TRUE(host.module_loaded());
+  for (UINT message : {UINT{WM_KEYDOWN}, UINT{WM_CLOSE}}) {
+    bool closed = false;
+    {
+      DialogDriver driver(kCaption, [&](DialogDriver& d) {
+        SendMessageA(d.dialog(), message, message == WM_KEYDOWN ? VK_SPACE : 0, 0);
+        closed = d.WaitClosed();
+      });
+      HandleAbout(host.plugin_ref());
+    }
+    EXPECT_TRUE(closed) << message;
+  }
+}

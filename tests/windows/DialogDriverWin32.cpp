@@ -1,0 +1,176 @@
+// commctrl.h needs the types of windows.h, so it comes second.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <chrono>
+#include <vector>
+
+#include "DialogDriver.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+struct Search {
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
+  Search* search = reinterpret_cast<Search*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+      std::string(text) == search->caption) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForDialog(const char* caption) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    Search search = {caption, nullptr};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) return search.found;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+DialogDriver::DialogDriver(const char* caption, Script script)
+    : thread_([this, caption, script] { Run(caption, script); }) {}
+
+DialogDriver::~DialogDriver() { thread_.join(); }
+
+void DialogDriver::Run(const char* caption, const Script& script) {
+  dialog_ = WaitForDialog(caption);
+  if (dialog_ == nullptr) return;
+  Settle();
+  script(*this);
+  if (IsWindow(dialog_)) PostClose();
+}
+
+void DialogDriver::Settle() {
+  if (!IsWindow(dialog_)) return;
+  SendMessageA(dialog_, WM_NULL, 0, 0);
+  RedrawWindow(dialog_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The paint runs on the dialog's thread; wait until nothing is left to paint.
+  for (int i = 0; i < 100 && GetUpdateRect(dialog_, nullptr, FALSE); ++i) Sleep(10);
+  SendMessageA(dialog_, WM_NULL, 0, 0);
+}
+
+bool DialogDriver::WaitClosed() const {
+  for (int i = 0; i < 250 && IsWindow(dialog_); ++i) Sleep(20);
+  return !IsWindow(dialog_);
+}
+
+void DialogDriver::PostClose() { PostMessageA(dialog_, WM_CLOSE, 0, 0); }
+
+void DialogDriver::Click(int id) {
+  SendMessageA(Item(id), BM_CLICK, 0, 0);
+  Settle();
+}
+
+void DialogDriver::Type(int id, const char* text) {
+  // WM_SETTEXT on an edit box notifies its parent with EN_CHANGE, as typing does.
+  SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  Settle();
+}
+
+void DialogDriver::MoveSlider(int id, int position) {
+  // A user's drag moves the thumb and then reports it to the parent.
+  HWND slider = Item(id);
+  SendMessageA(slider, TBM_SETPOS, TRUE, position);
+  SendMessageA(dialog_, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+               reinterpret_cast<LPARAM>(slider));
+  SendMessageA(dialog_, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
+  Settle();
+}
+
+void DialogDriver::Drag(POINT from, POINT to) {
+  SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  Settle();
+  SendMessageA(dialog_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  Settle();
+  SendMessageA(dialog_, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  Settle();
+}
+
+std::string DialogDriver::Text(int id) const {
+  char text[512] = {};
+  SendMessageA(Item(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+bool DialogDriver::Checked(int id) const {
+  return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool DialogDriver::Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+
+bool DialogDriver::Visible(int id) const { return IsWindowVisible(Item(id)) != FALSE; }
+
+int DialogDriver::SliderPosition(int id) const {
+  return static_cast<int>(SendMessageA(Item(id), TBM_GETPOS, 0, 0));
+}
+
+int DialogDriver::SliderMaximum(int id) const {
+  return static_cast<int>(SendMessageA(Item(id), TBM_GETRANGEMAX, 0, 0));
+}
+
+RECT DialogDriver::ClientRect(int id) const {
+  RECT r = {};
+  GetWindowRect(Item(id), &r);
+  MapWindowPoints(HWND_DESKTOP, dialog_, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool DialogDriver::Capture(const std::string& png_path) const {
+  // The client area: without a window manager the frame is not painted.
+  RECT r = {};
+  if (!GetClientRect(dialog_, &r)) return false;
+  MapWindowPoints(dialog_, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = bitmap != nullptr;
+  if (ok) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ok = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY) != FALSE;
+    SelectObject(memory, old);
+  }
+  if (ok) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    const unsigned char* bgra = static_cast<const unsigned char*>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+      rgb[i * 3] = bgra[i * 4 + 2];
+      rgb[i * 3 + 1] = bgra[i * 4 + 1];
+      rgb[i * 3 + 2] = bgra[i * 4];
+    }
+    ok = stbi_write_png(png_path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}

@@ -1,0 +1,174 @@
+// The dialogs through the loaded module, as the image editor runs them. For a
+// save the simulated host runs the whole sequence without scripting, so the
+// plug-in shows its options dialog, and DialogDriver answers it. What the
+// preview encoded is seen from the host's side: the caption, the file the
+// host ends up with, and how often the host's pixels were read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "DialogDriver.h"
+#include "host/Document.h"
+#include "host/GdiDisplayPixels.h"
+#include "host/SaveSequence.h"
+#include "win/AboutBoxText.h"
+#include "win/LumivaneDialog.h"
+#include "win/PreviewText.h"
+
+namespace {
+
+const PluginModule& Module() {
+  static std::unique_ptr<PluginModule> module = [] {
+    std::string error;
+    const char* path = std::getenv("LUMIVANE_MODULE");
+    std::unique_ptr<PluginModule> loaded = PluginModule::Load(path ? path : "", &error);
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    return loaded;
+  }();
+  return *module;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ScratchFile(const std::string& name, const std::string& bytes) {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(sizeof folder, folder);
+  const std::string path = std::string(folder) + "lumivane-dialog-" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+Document Picture(int32_t width, int32_t height) {
+  RgbaImage image{width, height, {}};
+  image.rgba.resize(size_t(width) * height * 4);
+  for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = uint8_t(i * 5 + i / 97);
+  return MakeDocument({image}, {u"Background"}, plugInModeRGBColor, 8);
+}
+
+// A save with the dialog: no scripting parameters at all, as a first save.
+SaveOutcome SaveWithDialog(SimulatedHost& host, const Document& document, const std::string& path,
+                           DialogDriver::Script script,
+                           FileAccess output_access = FileAccess::kCreate) {
+  bool seen = false;
+  SaveOutcome outcome;
+  {
+    DialogDriver driver("Lumivane", [&](DialogDriver& d) {
+      seen = true;
+      script(d);
+    });
+    SaveRequest request;
+    request.document = &document;
+    request.output_path = path;
+    request.output_access = output_access;
+    request.scripting = false;
+    outcome = RunSave(host, request);
+  }
+  EXPECT_TRUE(seen) << "the dialog never appeared";
+  return outcome;
+}
+
+}  // namespace
+
+TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcceptedSettings) {
+  SimulatedHost host(Module());
+  host.hooks().display_pixels = GdiDisplayPixels;
+  const Document document = Picture(96, 64);
+  const std::string path = ScratchFile("accepted.webp", "");
+
+  std::string caption;
+  int reads_before_ok = -1;
+  SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
+    EXPECT_FALSE(d.Checked(kPreviewBox));
+    d.Click(kPreviewBox);
+    d.MoveSlider(kQualitySlider, 55);
+    caption = d.Text(kPreviewBox);
+    reads_before_ok = host.faults().CallCount(HostCall::kChannelPortsReadPixels);
+    d.Click(kOkButton);
+  });
+  ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+  EXPECT_EQ(outcome.file_problem, "");
+  const std::string written = FileBytes(path);
+  EXPECT_EQ(caption, PreviewSizeCaption(written.size()));
+  EXPECT_GT(reads_before_ok, 0);
+  EXPECT_EQ(host.faults().CallCount(HostCall::kChannelPortsReadPixels), reads_before_ok)
+      << "write start encoded again instead of writing the preview's file";
+
+  // The next save opens where this one was accepted, preview included; its
+  // Cancel leaves the settings and the file as they were.
+  const int draws = host.faults().CallCount(HostCall::kDisplayPixels);
+  outcome = SaveWithDialog(
+      host, document, path,
+      [&](DialogDriver& d) {
+        EXPECT_TRUE(d.Checked(kPreviewBox));
+        EXPECT_EQ(d.SliderPosition(kQualitySlider), 55);
+        EXPECT_EQ(d.Text(kPreviewBox), caption);
+        d.MoveSlider(kQualitySlider, 5);
+        d.Click(kCancelButton);
+      },
+      FileAccess::kWriteOnly);  // the host keeps the file as it is; only the plug-in could change
+                                // it
+  EXPECT_EQ(outcome.result, userCanceledErr);
+  EXPECT_TRUE(FileBytes(path) == written) << "the cancelled save changed the file";
+  EXPECT_GT(host.faults().CallCount(HostCall::kDisplayPixels), draws);
+
+  outcome = SaveWithDialog(
+      host, document, path,
+      [&](DialogDriver& d) {
+        EXPECT_EQ(d.SliderPosition(kQualitySlider), 55) << "the cancelled change is not kept";
+        d.Click(kCancelButton);
+      },
+      FileAccess::kWriteOnly);
+  EXPECT_EQ(outcome.result, userCanceledErr);
+  host.CheckTeardown();
+  EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
+}
+
+TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSaves) {
+  SimulatedHost host(Module());
+  host.hooks().display_pixels = GdiDisplayPixels;
+  host.faults().FailEveryCall(HostCall::kDisplayPixels, paramErr);
+  const Document document = Picture(40, 30);
+  const std::string path = ScratchFile("undrawn.webp", "");
+  const SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
+    d.Click(kPreviewBox);
+    EXPECT_EQ(d.Text(kPreviewBox), "Preview is unavailable.");
+    EXPECT_FALSE(d.Checked(kPreviewBox));
+    d.Click(kOkButton);
+  });
+  ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+  EXPECT_EQ(outcome.file_problem, "");
+  EXPECT_FALSE(FileBytes(path).empty()) << "write start encodes when the preview has no file";
+  host.CheckTeardown();
+  EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
+}
+
+TEST(AboutScenario, TheLinkBrowsesThroughTheHostOncePerClickWithTheSuiteAcquiredOnce) {
+  SimulatedHost host(Module());
+  host.ResetRecord();
+  bool seen = false;
+  {
+    DialogDriver driver("About Lumivane", [&](DialogDriver& d) {
+      seen = true;
+      d.Click(10);
+      d.Click(10);
+      d.Click(10);
+      SendMessageA(d.dialog(), WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_EQ(host.Call(formatSelectorAbout), 0);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(host.browsed_urls(), std::vector<std::string>(3, std::string(kDocumentationUrl)));
+  EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireGetFileListSuite), 1);
+  host.CheckTeardown();
+  EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
+}

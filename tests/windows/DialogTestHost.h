@@ -1,0 +1,68 @@
+// What the dialogs need of a host, for tests that link the core and drive the
+// dialogs directly: the basic suite with the Buffer, GetFileList and SP Access
+// suites (the last one naming the built module, whose dialog templates the
+// dialogs load), and a displayPixels that draws with GDI. It counts what the
+// plug-in asks for, so that a test sees how often the preview encoded and
+// drew, and it can be told to fail the drawing.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/HostInterface.h"
+
+// One drawing the plug-in asked for: the map's size and its first pixel.
+struct DrawnPixels {
+  int32_t width;
+  int32_t height;
+  int32_t row;
+  int32_t col;
+  uint8_t first_pixel[4];
+};
+
+class DialogTestHost {
+ public:
+  // Loads the module named by LUMIVANE_MODULE and makes this the core's host.
+  DialogTestHost();
+  ~DialogTestHost();
+  DialogTestHost(const DialogTestHost&) = delete;
+  DialogTestHost& operator=(const DialogTestHost&) = delete;
+
+  bool module_loaded() const { return module_ != nullptr; }
+  SPPluginRef plugin_ref() { return reinterpret_cast<SPPluginRef>(&plugin_record_); }
+  static DisplayPixelsProc display_pixels() { return DisplayPixels; }
+
+  // Counts since the host was made.
+  int acquisitions(const std::string& suite) const;
+  int buffer_allocations() const { return buffer_allocations_; }
+  int outstanding_buffers() const { return static_cast<int>(blocks_.size()); }
+  const std::vector<std::string>& browsed_urls() const { return browsed_urls_; }
+  // Every displayPixels call, in order.
+  std::vector<DrawnPixels> drawn() const;
+  void set_fail_display(bool fail);
+
+ private:
+  static SPErr AcquireSuite(const char* name, int32_t version, const void** suite);
+  static SPErr ReleaseSuite(const char* name, int32_t version);
+  static Ptr BufferNew(uint32_t* requested_size, uint32_t minimum_size);
+  static void BufferDispose(Ptr* buffer);
+  static SPErr BrowseUrl(const char* url);
+  static SPErr GetPluginInstance(SPPluginRef plugin, void** instance);
+  static OSErr DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                             int32_t dstCol, void* platformContext);
+
+  HMODULE module_ = nullptr;
+  int plugin_record_ = 0;
+  SPBasicSuite basic_ = {AcquireSuite, ReleaseSuite};
+  std::map<std::string, int> acquisitions_;
+  std::map<void*, uint32_t> blocks_;
+  int buffer_allocations_ = 0;
+  std::vector<std::string> browsed_urls_;
+  std::vector<DrawnPixels> drawn_;
+  bool fail_display_ = false;
+  // The plug-in draws on the dialog's thread while the test reads on its own.
+  mutable CRITICAL_SECTION lock_;
+};

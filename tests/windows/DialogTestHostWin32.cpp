@@ -1,0 +1,119 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "DialogTestHost.h"
+#include "common/HostSuites.h"
+#include "host/GdiDisplayPixels.h"
+
+namespace {
+
+DialogTestHost* current_host = nullptr;
+
+class Locked {
+ public:
+  explicit Locked(CRITICAL_SECTION* lock) : lock_(lock) { EnterCriticalSection(lock_); }
+  ~Locked() { LeaveCriticalSection(lock_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  CRITICAL_SECTION* lock_;
+};
+
+}  // namespace
+
+DialogTestHost::DialogTestHost() {
+  InitializeCriticalSection(&lock_);
+  const char* path = std::getenv("LUMIVANE_MODULE");
+  if (path != nullptr) module_ = LoadLibraryA(path);
+  current_host = this;
+  SetBasicSuite(&basic_);
+}
+
+DialogTestHost::~DialogTestHost() {
+  ReleaseHostSuites();
+  SetBasicSuite(nullptr);
+  current_host = nullptr;
+  for (auto& block : blocks_) std::free(block.first);
+  if (module_ != nullptr) FreeLibrary(module_);
+  DeleteCriticalSection(&lock_);
+}
+
+int DialogTestHost::acquisitions(const std::string& suite) const {
+  const auto found = acquisitions_.find(suite);
+  return found == acquisitions_.end() ? 0 : found->second;
+}
+
+std::vector<DrawnPixels> DialogTestHost::drawn() const {
+  Locked locked(&lock_);
+  return drawn_;
+}
+
+void DialogTestHost::set_fail_display(bool fail) {
+  Locked locked(&lock_);
+  fail_display_ = fail;
+}
+
+SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void** suite) {
+  static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose};
+  static const PSGetFileListSuite4 file_list_suite = {nullptr, nullptr, nullptr, BrowseUrl};
+  static const SPAccessSuite3 access_suite = {GetPluginInstance};
+  *suite = nullptr;
+  const std::string wanted = name;
+  if (wanted == kPSBufferSuite && version == kPSBufferSuiteVersion1) {
+    *suite = &buffer_suite;
+  } else if (wanted == kPSGetFileListSuite && version == kPSGetFileListSuiteVersion4) {
+    *suite = &file_list_suite;
+  } else if (wanted == kSPAccessSuite && version == kSPAccessSuiteVersion3) {
+    *suite = &access_suite;
+  } else {
+    return -1;
+  }
+  ++current_host->acquisitions_[wanted];
+  return 0;
+}
+
+SPErr DialogTestHost::ReleaseSuite(const char*, int32_t) { return 0; }
+
+Ptr DialogTestHost::BufferNew(uint32_t* requested_size, uint32_t) {
+  void* block = std::malloc(*requested_size == 0 ? 1 : *requested_size);
+  if (block == nullptr) return nullptr;
+  current_host->blocks_[block] = *requested_size;
+  ++current_host->buffer_allocations_;
+  return static_cast<Ptr>(block);
+}
+
+void DialogTestHost::BufferDispose(Ptr* buffer) {
+  if (buffer == nullptr || *buffer == nullptr) return;
+  current_host->blocks_.erase(*buffer);
+  std::free(*buffer);
+  *buffer = nullptr;
+}
+
+SPErr DialogTestHost::BrowseUrl(const char* url) {
+  current_host->browsed_urls_.push_back(url != nullptr ? url : "");
+  return 0;
+}
+
+SPErr DialogTestHost::GetPluginInstance(SPPluginRef plugin, void** instance) {
+  if (plugin != current_host->plugin_ref()) return -1;
+  *instance = current_host->module_;
+  return 0;
+}
+
+OSErr DialogTestHost::DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                                    int32_t dstCol, void* platformContext) {
+  DialogTestHost* host = current_host;
+  {
+    Locked locked(&host->lock_);
+    DrawnPixels drawing = {source->bounds.right - source->bounds.left,
+                           source->bounds.bottom - source->bounds.top,
+                           dstRow,
+                           dstCol,
+                           {}};
+    std::memcpy(drawing.first_pixel, source->baseAddr, 4);
+    host->drawn_.push_back(drawing);
+    if (host->fail_display_) return paramErr;
+  }
+  return GdiDisplayPixels(source, srcRect, dstRow, dstCol, platformContext);
+}

@@ -1,0 +1,388 @@
+// The options dialog under Wine, driven as a user would from a second thread:
+// the core's RunOptionsDialog runs the modal dialog from the module's own
+// template while DialogDriver works its controls. What the preview encodes is
+// seen through the host: the buffers it asks for, what it draws, the caption
+// and the file it leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DialogDriver.h"
+#include "DialogTestHost.h"
+#include "common/LumivaneEncodeUtils.h"
+#include "common/MetadataExport.h"
+#include "win/LumivaneDialog.h"
+#include "win/OptionsDialog.h"
+#include "win/PreviewGeometry.h"
+#include "win/PreviewText.h"
+
+namespace {
+
+constexpr char kCaption[] = "Lumivane";
+
+// A gathered frame (blue, green, red, alpha bytes) whose red and green bytes
+// spell the pixel's column, so that the first pixel drawn in the detail pane
+// tells where the detail region starts.
+void FillColumns(PixelBuffer* buffer, int32_t width, int32_t height, uint8_t blue) {
+  ASSERT_TRUE(AllocatePixelBuffer(buffer, width, height, 4, 8));
+  uint8_t* p = static_cast<uint8_t*>(buffer->data);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      p[0] = blue;
+      p[1] = static_cast<uint8_t>(x >> 8);
+      p[2] = static_cast<uint8_t>(x & 0xFF);
+      p[3] = static_cast<uint8_t>(y < height / 2 ? 255 : 160);
+    }
+  }
+}
+
+// Something pleasant to look at for the README's screenshot: soft colour
+// gradients with a disc that moves from frame to frame, transparent outside
+// a rounded band.
+void FillScenery(PixelBuffer* buffer, int32_t width, int32_t height, int frame) {
+  ASSERT_TRUE(AllocatePixelBuffer(buffer, width, height, 4, 8));
+  uint8_t* p = static_cast<uint8_t*>(buffer->data);
+  const int32_t disc_x = width / 5 + frame * width / 6;
+  const int32_t disc_y = height / 2;
+  const int32_t radius = height / 4;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      const int32_t dx = x - disc_x;
+      const int32_t dy = y - disc_y;
+      const bool disc = dx * dx + dy * dy < radius * radius;
+      p[0] = static_cast<uint8_t>(disc ? 40 : 255 * y / height);
+      p[1] = static_cast<uint8_t>(disc ? 200 : 90 + 100 * x / width);
+      p[2] = static_cast<uint8_t>(disc ? 250 : 255 - 200 * x / width);
+      p[3] = static_cast<uint8_t>(y < height / 10 || y > height * 9 / 10 ? 90 : 255);
+    }
+  }
+}
+
+int32_t ColumnOf(const DrawnPixels& drawing) {
+  return drawing.first_pixel[0] + 256 * drawing.first_pixel[1];
+}
+
+class OptionsDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.module_loaded()) << "LUMIVANE_MODULE must name the built module";
+    SetMetadataTags(slots);
+  }
+  void TearDown() override {
+    ReleaseWebPData(&encoded);
+    ClearFrameList(&frames);
+    ClearMetadataSlots(slots);
+    EXPECT_EQ(host.outstanding_buffers(), 0);
+  }
+
+  void Still(int32_t width, int32_t height) {
+    ResizeFrameList(&frames, 1);
+    FillColumns(&frames[0].pixels, width, height, 40);
+  }
+  void Animation(std::initializer_list<int32_t> durations, int32_t width, int32_t height) {
+    ResizeFrameList(&frames, durations.size());
+    size_t i = 0;
+    for (int32_t duration : durations) {
+      FillColumns(&frames[i].pixels, width, height, static_cast<uint8_t>(60 * i));
+      frames[i++].duration_ms = duration;
+    }
+    config.animation = true;
+  }
+  void Payload(MetadataIndex index, const char* bytes) {
+    const size_t size = std::strlen(bytes);
+    uint8_t* copy = static_cast<uint8_t*>(WebPMalloc(size));
+    std::memcpy(copy, bytes, size);
+    slots[index].payload = WebPData{copy, size};
+  }
+
+  // Runs the dialog with `script` on the driver thread; true for OK.
+  bool Run(DialogDriver::Script script, bool* found = nullptr) {
+    bool accepted = false;
+    bool seen = false;
+    {
+      DialogDriver driver(kCaption, [&](DialogDriver& d) {
+        seen = true;
+        script(d);
+      });
+      accepted = RunOptionsDialog(&config, slots, host.plugin_ref(), &frames, not_eight_bit,
+                                  &encoded, DialogTestHost::display_pixels());
+    }
+    EXPECT_TRUE(seen) << "the dialog never appeared";
+    if (found != nullptr) *found = seen;
+    return accepted;
+  }
+
+  DialogTestHost host;
+  WriteConfig config;
+  MetadataSlot slots[kMetadataSlotCount] = {};
+  FrameList frames;
+  bool not_eight_bit = false;
+  WebPData encoded = {};
+};
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+TEST_F(OptionsDialogTest, OpensWithTheSettingsAndTheDocumentsKinds) {
+  Animation({40, 80}, 32, 24);
+  not_eight_bit = true;
+  Payload(kExifSlot, "Exif\0\0");
+  Payload(kIccSlot, "icc profile");
+  config.quality = 42;
+  config.compression = 7;  // out of range: shows as the slowest
+  config.keep_exif = true;
+  config.keep_xmp = true;  // no XMP in the document: unchecked, disabled, kept
+  config.keep_color_profile = false;
+  config.loop_forever = false;
+  const WriteConfig before = config;
+  EXPECT_TRUE(Run([](DialogDriver& d) {
+    EXPECT_EQ(d.Text(kSettingsLabel), "8-bit Animated WebP settings:");
+    EXPECT_EQ(d.SliderPosition(kQualitySlider), 42);
+    EXPECT_EQ(d.Text(kQualityBox), "42");
+    EXPECT_FALSE(d.Checked(kFastestButton) || d.Checked(kDefaultButton));
+    EXPECT_TRUE(d.Checked(kSlowestButton));
+    EXPECT_TRUE(d.Checked(kKeepExifBox) && d.Enabled(kKeepExifBox));
+    EXPECT_FALSE(d.Checked(kKeepXmpBox) || d.Enabled(kKeepXmpBox));
+    EXPECT_TRUE(!d.Checked(kKeepColorProfileBox) && d.Enabled(kKeepColorProfileBox));
+    EXPECT_TRUE(d.Visible(kLoopForeverBox) && !d.Checked(kLoopForeverBox));
+    EXPECT_FALSE(d.Checked(kPreviewBox));
+    EXPECT_EQ(d.Text(kPreviewBox), "Preview");
+    EXPECT_FALSE(d.Visible(kFrameSlider));
+    d.Click(kOkButton);
+  }));
+  EXPECT_EQ(config.quality, before.quality);
+  EXPECT_EQ(config.compression, before.compression);
+  EXPECT_TRUE(config.keep_xmp);
+  EXPECT_FALSE(config.loop_forever);
+  EXPECT_EQ(encoded.bytes, nullptr) << "nothing is encoded with the preview off";
+}
+
+TEST_F(OptionsDialogTest, AStillShowsNoAnimationControlsAndASecondSaveStartsFromTheFirst) {
+  Still(16, 16);
+  EXPECT_TRUE(Run([](DialogDriver& d) {
+    EXPECT_EQ(d.Text(kSettingsLabel), "WebP settings:");
+    EXPECT_FALSE(d.Visible(kLoopForeverBox));
+    EXPECT_FALSE(d.Enabled(kKeepExifBox) || d.Enabled(kKeepXmpBox) ||
+                 d.Enabled(kKeepColorProfileBox));
+    d.MoveSlider(kQualitySlider, 60);
+    EXPECT_EQ(d.Text(kQualityBox), "60");
+    d.Click(kFastestButton);
+    d.Click(kPreviewBox);
+    d.Click(kOkButton);
+  }));
+  EXPECT_EQ(config.quality, 60);
+  EXPECT_EQ(config.compression, 0);
+  EXPECT_TRUE(config.show_preview);
+  ReleaseWebPData(&encoded);
+
+  EXPECT_TRUE(Run([](DialogDriver& d) {
+    EXPECT_EQ(d.SliderPosition(kQualitySlider), 60);
+    EXPECT_TRUE(d.Checked(kFastestButton));
+    EXPECT_TRUE(d.Checked(kPreviewBox));
+    d.Click(kOkButton);
+  }));
+}
+
+TEST_F(OptionsDialogTest, QualityBoxAndSliderFollowEachOther) {
+  Still(8, 8);
+  const struct {
+    const char* typed;
+    int quality;  // what slider and setting show afterwards, from 50
+  } cases[] = {
+      {"abc", 0},                   // no leading digit reads as 0
+      {"75x", 75},  {"1000", 100},  // only three characters are read
+      {"1234", 50},                 // reads 123: out of range
+      {"101", 50},  {"", 50},
+  };
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    for (const auto& c : cases) {
+      d.Type(kQualityBox, "50");
+      ASSERT_EQ(d.SliderPosition(kQualitySlider), 50);
+      d.Type(kQualityBox, c.typed);
+      EXPECT_EQ(d.SliderPosition(kQualitySlider), c.quality) << '"' << c.typed << '"';
+      EXPECT_EQ(d.Text(kQualityBox), c.typed) << "the box keeps what was typed";
+    }
+    d.MoveSlider(kQualitySlider, 33);
+    EXPECT_EQ(d.Text(kQualityBox), "33");
+    d.Click(kOkButton);
+  }));
+  EXPECT_EQ(config.quality, 33);
+}
+
+TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
+  Still(64, 48);
+  Payload(kExifSlot, "Exif\0\0MM");
+  config.show_preview = true;
+  config.keep_exif = true;
+  std::string caption;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    caption = d.Text(kPreviewBox);
+    const int allocations = host.buffer_allocations();
+    const size_t draws = host.drawn().size();
+    ASSERT_TRUE(StartsWith(caption, "Preview: ")) << caption;
+    ASSERT_NE(caption, "Preview: ...");
+    EXPECT_EQ(host.drawn().back().width, 64) << "a small image is drawn whole";
+
+    // Off and on again: only repaints, no encoding and no new image.
+    d.Click(kPreviewBox);
+    EXPECT_EQ(d.Text(kPreviewBox), "Preview");
+    d.Click(kPreviewBox);
+    EXPECT_EQ(d.Text(kPreviewBox), caption);
+    EXPECT_EQ(host.buffer_allocations(), allocations);
+    EXPECT_GT(host.drawn().size(), draws);
+
+    // A change of setting encodes once, at the next paint.
+    d.Click(kSlowestButton);
+    EXPECT_EQ(host.buffer_allocations(), allocations + 1) << "one decoded image";
+    EXPECT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: "));
+    EXPECT_NE(d.Text(kPreviewBox), "Preview: ...");
+    caption = d.Text(kPreviewBox);
+    d.Click(kOkButton);
+  }));
+  ASSERT_NE(encoded.bytes, nullptr) << "the preview's file stays for the write";
+  EXPECT_EQ(caption, PreviewSizeCaption(encoded.size));
+
+  // Byte for byte the file the write path would make with these settings.
+  WebPData expected = {};
+  ASSERT_TRUE(EncodeStill(frames[0].pixels, config, &expected));
+  ASSERT_TRUE(AddMetadataChunks(config, slots, &expected));
+  EXPECT_EQ(expected.size, encoded.size);
+  EXPECT_TRUE(expected.size == encoded.size &&
+              std::memcmp(expected.bytes, encoded.bytes, encoded.size) == 0);
+  ReleaseWebPData(&expected);
+}
+
+TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
+  Still(3000, 200);      // wide and low: the detail is as high as the image
+  config.quality = 100;  // lossless, so the columns survive
+  config.show_preview = true;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    const VRect area = [&] {
+      const RECT r = d.ClientRect(kPreviewAreaMarker);
+      return VRect{r.top, r.left, r.bottom, r.right};
+    }();
+    const VRect detail = DetailPane(area);
+    std::vector<DrawnPixels> drawn = host.drawn();
+    ASSERT_GE(drawn.size(), 2u);
+    const DrawnPixels overview_drawing = drawn[drawn.size() - 2];
+    const DrawnPixels detail_drawing = drawn.back();
+    EXPECT_EQ(detail_drawing.width, RectWidth(detail));
+    EXPECT_EQ(detail_drawing.height, 200);
+    EXPECT_LE(overview_drawing.width, RectWidth(OverviewPane(area)));
+    EXPECT_EQ(ColumnOf(detail_drawing), 0) << "the detail starts at the top-left corner";
+
+    const VRect placed{overview_drawing.row, overview_drawing.col,
+                       overview_drawing.row + overview_drawing.height,
+                       overview_drawing.col + overview_drawing.width};
+    const int32_t region = detail_drawing.width;
+    const int32_t middle_y = (placed.top + placed.bottom) / 2;
+    const struct {
+      POINT from, to;
+      int32_t column;  // where the detail region starts afterwards
+    } moves[] = {
+        // A click in the middle centres the region there.
+        {{(placed.left + placed.right) / 2, middle_y},
+         {(placed.left + placed.right) / 2, middle_y},
+         (placed.right - placed.left) / 2 * 3000 / RectWidth(placed) - region / 2},
+        // A drag to the right end puts the region against that edge.
+        {{placed.left + 10, middle_y}, {placed.right - 1, middle_y}, 3000 - region},
+        // A click near the left end: against the left edge.
+        {{placed.left + 1, middle_y}, {placed.left + 1, middle_y}, 0},
+        // Outside the reduced image: nothing moves.
+        {{placed.right + 3, middle_y}, {placed.right + 3, middle_y}, 0},
+    };
+    for (const auto& move : moves) {
+      d.Drag(move.from, move.to);
+      EXPECT_EQ(ColumnOf(host.drawn().back()), move.column) << move.to.x;
+    }
+    d.Click(kOkButton);
+  }));
+}
+
+TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
+  Animation({40, 80, 120}, 48, 32);
+  config.quality = 100;
+  config.show_preview = true;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.Visible(kFrameSlider) && d.Visible(kFrameBox) && d.Visible(kDurationLabel));
+    EXPECT_EQ(d.SliderMaximum(kFrameSlider), 2);
+    EXPECT_EQ(d.Text(kFrameBox), "1");
+    EXPECT_EQ(d.Text(kDurationLabel), "40 ms");
+    const int allocations = host.buffer_allocations();
+
+    d.MoveSlider(kFrameSlider, 2);
+    EXPECT_EQ(d.Text(kFrameBox), "3");
+    EXPECT_EQ(d.Text(kDurationLabel), "120 ms");
+    EXPECT_EQ(host.drawn().back().first_pixel[2], 120) << "the third frame is drawn";
+
+    d.Type(kFrameBox, "2");
+    EXPECT_EQ(d.SliderPosition(kFrameSlider), 1);
+    EXPECT_EQ(d.Text(kDurationLabel), "80 ms");
+    for (const char* refused : {"0", "4", "x"}) {
+      d.Type(kFrameBox, refused);
+      EXPECT_EQ(d.SliderPosition(kFrameSlider), 1) << refused;
+      EXPECT_EQ(d.Text(kDurationLabel), "80 ms") << refused;
+    }
+    EXPECT_EQ(host.buffer_allocations(), allocations) << "frame changes encode nothing";
+    d.Click(kOkButton);
+  }));
+}
+
+// Makes the README's picture: LUMIVANE_SCREENSHOT names the PNG to write.
+TEST_F(OptionsDialogTest, ScreenshotOfAnAnimationWithThePreviewOn) {
+  const char* screenshot = std::getenv("LUMIVANE_SCREENSHOT");
+  if (screenshot == nullptr) GTEST_SKIP() << "LUMIVANE_SCREENSHOT not set";
+  ResizeFrameList(&frames, 4);
+  for (int i = 0; i < 4; ++i) {
+    FillScenery(&frames[i].pixels, 1600, 900, i);
+    frames[i].duration_ms = 40 * (i + 1);
+  }
+  config.animation = true;
+  config.show_preview = true;
+  config.quality = 80;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    d.MoveSlider(kFrameSlider, 2);
+    // Drag the detail region onto the disc.
+    const RECT area = d.ClientRect(kPreviewAreaMarker);
+    const LONG middle = (area.top + area.bottom) / 2;
+    d.Drag({area.left + 150, middle}, {area.left + 190, middle});
+    EXPECT_TRUE(d.Capture(screenshot));
+    d.Click(kOkButton);
+  }));
+}
+
+TEST_F(OptionsDialogTest, FailingDisplayPixelsMakesThePreviewUnavailableAndTheDialogUsable) {
+  Still(32, 32);
+  config.show_preview = true;
+  host.set_fail_display(true);
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    EXPECT_EQ(d.Text(kPreviewBox), "Preview is unavailable.");
+    EXPECT_FALSE(d.Checked(kPreviewBox));
+    host.set_fail_display(false);
+    d.Click(kPreviewBox);  // switching on again retries
+    EXPECT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: ")) << d.Text(kPreviewBox);
+    EXPECT_NE(d.Text(kPreviewBox), "Preview: ...");
+    d.MoveSlider(kQualitySlider, 20);
+    d.Click(kOkButton);
+  }));
+  EXPECT_EQ(config.quality, 20);
+  EXPECT_TRUE(config.show_preview);
+}
+
+TEST_F(OptionsDialogTest, CancelLeavesTheSettingsAsTheyWere) {
+  Still(8, 8);
+  const WriteConfig before = config;
+  EXPECT_FALSE(Run([](DialogDriver& d) {
+    d.MoveSlider(kQualitySlider, 10);
+    d.Click(kKeepExifBox);
+    d.Click(kPreviewBox);
+    d.Click(kCancelButton);
+  }));
+  EXPECT_EQ(config.quality, before.quality);
+  EXPECT_EQ(config.show_preview, before.show_preview);
+}
