@@ -14,13 +14,15 @@
 
 #include "common/HostInterface.h"
 
-// One drawing the plug-in asked for: the map's size and its first pixel.
+// One drawing the plug-in asked for: the map's size, where it went, its
+// first pixel and the colour-management option.
 struct DrawnPixels {
   int32_t width;
   int32_t height;
   int32_t row;
   int32_t col;
   uint8_t first_pixel[4];
+  uint32_t color_management;
 };
 
 class DialogTestHost {

@@ -110,7 +110,8 @@ OSErr DialogTestHost::DisplayPixels(const PSPixelMap* source, const VRect* srcRe
                            source->bounds.bottom - source->bounds.top,
                            dstRow,
                            dstCol,
-                           {}};
+                           {},
+                           source->colorManagementOptions};
     std::memcpy(drawing.first_pixel, source->baseAddr, 4);
     host->drawn_.push_back(drawing);
     if (host->fail_display_) return paramErr;

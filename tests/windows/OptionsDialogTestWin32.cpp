@@ -257,6 +257,19 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
   ReleaseWebPData(&expected);
 }
 
+TEST_F(OptionsDialogTest, KeepingTheColorProfileDrawsColourManaged) {
+  Still(16, 16);
+  Payload(kIccSlot, "icc profile");
+  config.show_preview = true;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    EXPECT_EQ(host.drawn().back().color_management, 3u);
+    d.Click(kKeepColorProfileBox);
+    EXPECT_EQ(host.drawn().back().color_management, 0u);
+    d.Click(kOkButton);
+  }));
+  EXPECT_TRUE(config.keep_color_profile);
+}
+
 TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
   Still(3000, 200);      // wide and low: the detail is as high as the image
   config.quality = 100;  // lossless, so the columns survive
