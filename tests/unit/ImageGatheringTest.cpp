@@ -133,6 +133,22 @@ TEST_F(ImageGathering, MergedImageArrivesAsEightBitBgraAtEveryDepth) {
   }
 }
 
+// A transparency channel listed among the composite channels still lands at
+// sample 3, so the deep document's temporary buffer has four samples a pixel.
+TEST_F(ImageGathering, AlphaInTheCompositeListGetsItsOwnSample) {
+  TestDocument doc(16);
+  doc.document.mergedCompositeInfo =
+      doc.List({{ctRed, 256}, {ctGreen, 512}, {ctBlue, 768}, {ctTransparency, 1280}});
+  record_.documentInfo = &doc.document;
+  int16_t result = 0;
+  PixelBuffer image{};
+  GatherMergedImage(&record_, &data_, &result, &image);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(FirstPixel(image), (std::vector<uint8_t>{6, 4, 2, 10}));
+  FreePixelBuffer(&image);
+  EXPECT_EQ(host_.live_buffers(), 0u);
+}
+
 TEST_F(ImageGathering, UnusualDocumentsFailWithTheNamedCode) {
   enum Fault {
     kGray,
