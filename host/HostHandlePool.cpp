@@ -1,6 +1,8 @@
 #include "HostHandlePool.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -18,8 +20,17 @@ Handle HostHandlePool::New(int32_t size, HandleOwner owner) {
     violations_.Add("handle of negative size " + std::to_string(size) + " asked for");
     return nullptr;
   }
-  Handle handle = new HostHandleRecord{{}, size, false, owner, false};
-  handle->storage.assign(size_t(size) + kGuardBytes, kGuardByte);
+  // Out of memory is an answer (no handle), never an exception: one thrown
+  // here would unwind through the plug-in.
+  std::unique_ptr<HostHandleRecord> record(new (std::nothrow)
+                                               HostHandleRecord{{}, size, false, owner, false});
+  if (!record) return nullptr;
+  try {
+    record->storage.assign(size_t(size) + kGuardBytes, kGuardByte);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  Handle handle = record.release();
   freed_.erase(handle);
   live_.insert(handle);
   return handle;
