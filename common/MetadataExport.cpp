@@ -65,10 +65,12 @@ OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   const PSPropertySuite1* properties = PropertySuite();
   if (properties->GetPropertyProc == nullptr) return noErr;
+  // The Handle suite is acquired before the host hands over a handle: were
+  // its acquisition to fail afterwards, nothing could dispose of the handle.
+  const PSHandleSuite2* handles = HandleSuite();
   Handle handle = nullptr;
   const OSErr error = properties->GetPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
   if (handle == nullptr) return noErr;
-  const PSHandleSuite2* handles = HandleSuite();
   ScopedPropertyHandle owner(handles, handle);
   // A handle handed over with an error is still ours to dispose of; the
   // property counts as absent.
