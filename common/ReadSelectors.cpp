@@ -1,5 +1,7 @@
 #include "ReadSelectors.h"
 
+#include <cstdint>
+
 #include "FileAccess.h"
 #include "FrameDecoder.h"
 #include "HostBuffer.h"
@@ -8,6 +10,14 @@
 namespace {
 
 constexpr Fixed k72PixelsPerInch = 72 << 16;
+
+// A host without 32-bit coordinates reads the size, the rectangle and the
+// row stride from 16-bit fields, which a canvas wider or taller than 32767
+// pixels (possible in the extended format) turns negative.
+bool HostCanDescribe(const FormatRecord* record, const WebPBitstreamFeatures& features) {
+  return record->HostSupports32BitCoordinates != 0 ||
+         (features.width <= INT16_MAX && features.height <= INT16_MAX);
+}
 
 // An 8-bit RGB document with transparency whose four planes are interleaved
 // exactly as the decoder's RGBA canvas is, so that frames go over in place.
@@ -72,8 +82,15 @@ void ReadStart(FormatRecord* record, PluginData* data, int16_t* result) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data->file_data);
   const size_t size = static_cast<size_t>(data->file_size);
   if (!WebPInitDecoderConfig(&data->decoder_config) ||
-      WebPGetFeatures(bytes, size, &data->decoder_config.input) != VP8_STATUS_OK ||
-      !ExtractMetadataChunks(bytes, size, data->metadata)) {
+      WebPGetFeatures(bytes, size, &data->decoder_config.input) != VP8_STATUS_OK) {
+    *result = readErr;
+    return;
+  }
+  if (!HostCanDescribe(record, data->decoder_config.input)) {
+    *result = errPlugInHostInsufficient;
+    return;
+  }
+  if (!ExtractMetadataChunks(bytes, size, data->metadata)) {
     *result = readErr;
     return;
   }

@@ -84,6 +84,19 @@ TEST_F(OpenHarness, CanvasWiderThanTheSixteenBitFieldsOpensThroughTheThirtyTwoBi
   EXPECT_EQ(document.LayerRgba(1), reference.frames[1].rgba);
 }
 
+TEST_F(OpenHarness, HostWithoutThirtyTwoBitCoordinatesCannotTakeACanvasPast32767) {
+  const Bytes file = test_webp::MakeAnimation(32768, 2,
+                                              {{0, 0, 16, 2, test_webp::TestPattern(16, 2), 70},
+                                               {2, 0, 16, 2, test_webp::TestPattern(16, 2), 30}});
+  OpenOptions options;
+  options.adjust_record = [](FormatRecord& record) { record.HostSupports32BitCoordinates = 0; };
+  const OpenDocument document = Open(file, options);
+  EXPECT_EQ(document.result, errPlugInHostInsufficient);
+  EXPECT_TRUE(document.layers.empty());
+  // The same file with 32-bit coordinates opens.
+  EXPECT_EQ(Open(file).result, noErr);
+}
+
 TEST_F(OpenHarness, HostWithoutThirtyTwoBitCoordinatesGetsTheSixteenBitFields) {
   const Bytes file = ThreeFrames();
   OpenOptions options;
