@@ -44,7 +44,8 @@ step_arm64() {
     -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
   ninja -C "$dir" -j "$jobs"
   local objects count=0 wrong=0 object
-  objects="$(find "$dir/CMakeFiles/lumivane_arm64.dir" -name '*.obj' -o -name '*.res') $dir/resources/LumivaneResources-arm64.o"
+  # The configure lists every object of the set, resources included.
+  objects=$(cat "$dir/lumivane_arm64_objects.txt")
   for object in $objects; do
     count=$((count + 1))
     if ! file -b "$object" | grep -q '^Aarch64 COFF'; then
