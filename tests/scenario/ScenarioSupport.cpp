@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -38,7 +39,11 @@ std::string CorpusPath(const std::string& relative) {
 
 std::string WriteScratchFile(const std::string& name, const std::string& bytes) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder_name = std::string("lumivane-") + test->test_suite_name() + "-" + test->name();
+  // The run's own tag keeps two runs of the same test (two build folders,
+  // say) out of each other's files.
+  static const std::string run_tag = std::to_string(std::random_device()());
+  std::string folder_name =
+      std::string("lumivane-") + run_tag + "-" + test->test_suite_name() + "-" + test->name();
   for (char& c : folder_name) {
     if (c == '/') c = '_';
   }
