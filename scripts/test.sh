@@ -43,6 +43,13 @@ step_arm64() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-aarch64-windows.cmake" \
     -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
   ninja -C "$dir" -j "$jobs"
+  # The resources carry the ARM64 property list, whose entry point has the key
+  # 'wa64' (stored reversed after the vendor code, "MIB846aw").
+  python3 - "$dir/resources/arm64/LumivanePIPL.bin" "$dir/resources/LumivaneResources-arm64.o" <<'CHECK'
+import sys
+pipl, resources = (open(path, "rb").read() for path in sys.argv[1:])
+sys.exit(0 if b"MIB846aw" in pipl and pipl in resources else "ARM64 resources lack the 'wa64' list")
+CHECK
   local objects count=0 wrong=0 object
   # The configure lists every object of the set, resources included.
   objects=$(cat "$dir/lumivane_arm64_objects.txt")
