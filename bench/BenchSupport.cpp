@@ -39,16 +39,29 @@ const PluginModule& BenchModule() {
   return *module;
 }
 
-std::string ScratchPath(const std::string& name) {
-  static const std::filesystem::path folder = [] {
+// The folder of this process's scratch files, removed with everything in it
+// when the process ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
     const std::filesystem::path shm = "/dev/shm";
-    std::filesystem::path base =
-        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    base /= "lumivane-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(base);
-    return base;
-  }();
-  return (folder / name).string();
+    path_ = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    path_ /= "lumivane-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ScratchPath(const std::string& name) {
+  static const ScratchFolder folder;
+  return (folder.path() / name).string();
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {

@@ -25,16 +25,31 @@ const PluginModule& FuzzModule() {
 
 FuzzSession::~FuzzSession() { std::free(reinterpret_cast<void*>(host_.data_slot())); }
 
-const std::string& WriteScratchFile(const uint8_t* data, size_t size) {
-  static const std::string path = [] {
+namespace {
+
+// This process's scratch file, removed when the process ends.
+class ScratchFile {
+ public:
+  ScratchFile() {
     const std::filesystem::path shm = "/dev/shm";
     const std::filesystem::path folder =
         std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    return (folder / ("lumivane-fuzz-" + std::to_string(getpid()) + ".webp")).string();
-  }();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
+    path_ = (folder / ("lumivane-fuzz-" + std::to_string(getpid()) + ".webp")).string();
+  }
+  ~ScratchFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+const std::string& WriteScratchFile(const uint8_t* data, size_t size) {
+  static const ScratchFile file;
+  std::ofstream(file.path(), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  return path;
+  return file.path();
 }
 
 void RequireCleanRun(SimulatedHost& host, int32_t result, std::initializer_list<int32_t> allowed,
