@@ -4,14 +4,15 @@
 # prints the install prefix on its last line.
 #
 # The result is cached by the source package's version under
-# ${LUMIVANE_CACHE_DIR:-$HOME/.cache/lumivane}; a second run only prints the
-# prefix. The build happens in a temporary folder and is moved into place in
-# one rename, so concurrent runs never see a half-installed prefix.
+# ${LUMIVANE_CACHE_DIR:-~/.cache/lumivane} (or XDG_CACHE_HOME's lumivane/); a
+# second run only prints the prefix. The build happens in a temporary folder
+# and is moved into place in one rename, so concurrent runs never see a
+# half-installed prefix.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 toolchain="$here/../cmake/mingw-x86_64.cmake"
-cache_dir=${LUMIVANE_CACHE_DIR:-$HOME/.cache/lumivane}
+cache_dir=${LUMIVANE_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/lumivane}
 
 sudo_if_needed=()
 if [[ $(id -u) -ne 0 ]]; then
