@@ -23,7 +23,7 @@ const PluginModule& FuzzModule() {
   return *module;
 }
 
-FuzzSession::~FuzzSession() { std::free(reinterpret_cast<void*>(host_.data_slot())); }
+InputHost::~InputHost() { std::free(reinterpret_cast<void*>(host_.data_slot())); }
 
 namespace {
 

@@ -14,15 +14,15 @@ const PluginModule& FuzzModule();
 
 // One input's host over the fuzz module. The plug-in never frees its state
 // block (a real host keeps it for the life of the process); at the end of a
-// fuzz session nothing refers to it any more, and a block left over from every
-// input would make libFuzzer look for leaks after each of them. So the session
+// fuzz input nothing refers to it any more, and a block left over from every
+// input would make libFuzzer look for leaks after each of them. So this host
 // gives it back, as the process would at its end.
-class FuzzSession {
+class InputHost {
  public:
-  FuzzSession() : host_(FuzzModule()) {}
-  ~FuzzSession();
-  FuzzSession(const FuzzSession&) = delete;
-  FuzzSession& operator=(const FuzzSession&) = delete;
+  InputHost() : host_(FuzzModule()) {}
+  ~InputHost();
+  InputHost(const InputHost&) = delete;
+  InputHost& operator=(const InputHost&) = delete;
   SimulatedHost& host() { return host_; }
 
  private:

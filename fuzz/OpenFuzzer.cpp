@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string& path = WriteScratchFile(data, size);
-  FuzzSession session;
-  SimulatedHost& host = session.host();
+  InputHost input_host;
+  SimulatedHost& host = input_host.host();
   std::string error;
   if (!host.file().Open(path, FileAccess::kRead, &error)) std::abort();
   RunFilterFile(host);

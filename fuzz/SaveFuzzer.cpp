@@ -151,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         {MakeFourCC("wrtp"), kDescTypeBoolean, flags >> 2 & 1},
                         {MakeFourCC("wrtl"), kDescTypeBoolean, flags >> 3 & 1}};
 
-  FuzzSession session;
-  SimulatedHost& host = session.host();
+  InputHost input_host;
+  SimulatedHost& host = input_host.host();
   const SaveOutcome outcome = RunSave(host, request);
   Require(outcome.file_problem.empty(), outcome.file_problem.c_str());
 
