@@ -107,6 +107,9 @@ echo "==> setup"
 bash "$root/scripts/setup.sh"
 webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
 echo "libwebp for Windows: $webp_prefix"
+echo "tools: $(cmake --version | head -n 1); $(g++ --version | head -n 1);" \
+  "$(x86_64-w64-mingw32-g++-posix --version | head -n 1); $(clang --version | head -n 1);" \
+  "$(/usr/lib/wine/wine64 --version); libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
 
 declare -A outcome seconds
 for step in "${steps[@]}"; do

@@ -50,7 +50,11 @@ setup() {
   # Wine's helper processes (the server, services, the desktop) outlive this
   # call; they must not hold the caller's output open.
   export WINEPREFIX="$state/prefix" DISPLAY=":$(cat "$state/display")"
-  "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1
+  if ! "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1; then
+    cat "$state/wineboot.log" >&2
+    echo "wine-run: making the Wine prefix failed" >&2
+    return 1
+  fi
   # A crash would otherwise open Wine's crash dialog on the display and wait
   # for a click that never comes; without it the debugger prints a backtrace
   # and the program ends.
