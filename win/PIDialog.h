@@ -1,9 +1,9 @@
 // Our dialog base class, in the part the host SDK's dialog wrapper plays for
 // other plug-ins: it keeps the template id, the window handle and the host's
 // plug-in reference, and offers the virtual slots a dialog fills in. With it,
-// the routines every dialog of the module shares: centring over the parent,
-// finding the module from the plug-in reference, and running a template
-// modally inside the module's manifest activation context.
+// the routines every dialog of the module shares: centring over the parent
+// and running a template modally inside the module's manifest activation
+// context (the module itself comes from ModuleInstanceFor, ModuleInstance.h).
 #pragma once
 
 #include <windows.h>
