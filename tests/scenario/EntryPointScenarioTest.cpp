@@ -4,7 +4,6 @@
 // suites are released exactly at the end of a sequence.
 
 #include "ScenarioSupport.h"
-#include "tests/support/AboutBoxCloser.h"
 
 namespace {
 
@@ -43,11 +42,7 @@ class EveryFirstCall : public testing::TestWithParam<int> {};
 TEST_P(EveryFirstCall, MakesTheStateBlockAndKeepsTheAccounts) {
   const int16_t selector = int16_t(GetParam());
   SimulatedHost host(ModuleUnderTest());
-  int16_t result;
-  {
-    AboutBoxCloser closer;
-    result = host.Call(selector);
-  }
+  const int16_t result = host.Call(selector);
   if (selector == formatSelectorAbout) {
     EXPECT_EQ(host.data_slot(), 0);
     EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireChannelPortsSuite), 0);
@@ -76,10 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Selectors, EveryFirstCall, testing::Range(-1, 65),
 
 TEST(EntryPointScenario, AboutFirstMakesNoStateBlockAndALaterCallDoes) {
   SimulatedHost host(ModuleUnderTest());
-  {
-    AboutBoxCloser closer;
-    host.Call(formatSelectorAbout);
-  }
+  host.Call(formatSelectorAbout);
   EXPECT_EQ(host.data_slot(), 0);
   EXPECT_EQ(host.Call(formatSelectorOptionsContinue), 0);
   const intptr_t block = host.data_slot();

@@ -7,23 +7,23 @@
 
 #include <cstdlib>
 
+#include "DialogDriver.h"
 #include "host/PluginModule.h"
-#include "tests/support/AboutBoxCloser.h"
 
 namespace {
 
 SPErr RefuseEverySuite(const char*, int32_t, const void**) { return -1; }
 SPErr ReleaseNothing(const char*, int32_t) { return 0; }
 
-// Runs the about selector. True when the box showed (and was closed).
+// Runs the about selector. True when the box showed (the driver closes it).
 bool AboutBoxShows(PluginMainProc entry, SPPluginRef plugin_ref) {
   SPBasicSuite basic = {RefuseEverySuite, ReleaseNothing};
   AboutRecord about = {&basic, plugin_ref};
-  AboutBoxCloser closer;
+  DialogDriver driver("About Lumivane", [](DialogDriver&) {});
   intptr_t slot = 0;
   int16_t result = 0;
   entry(formatSelectorAbout, &about, &slot, &result);
-  return closer.closed_a_box();
+  return driver.found();
 }
 
 TEST(ModuleInstance, AboutBoxOpensWhenTheHostCannotNameTheModule) {
