@@ -49,7 +49,9 @@ setup() {
   start_display "$state"
   # Wine's helper processes (the server, services, the desktop) outlive this
   # call; they must not hold the caller's output open.
-  export WINEPREFIX="$state/prefix" DISPLAY=":$(cat "$state/display")"
+  local display
+  display=$(cat "$state/display")
+  export WINEPREFIX="$state/prefix" DISPLAY=":$display"
   if ! "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1; then
     cat "$state/wineboot.log" >&2
     echo "wine-run: making the Wine prefix failed" >&2
@@ -102,7 +104,8 @@ if [[ -z $state || ! -f $state/display ]]; then
   setup "$state"
 fi
 export WINEPREFIX="$state/prefix"
-export DISPLAY=":$(cat "$state/display")"
+display=$(cat "$state/display")
+export DISPLAY=":$display"
 # The program runs in the background so that a signal (a CTest time-out)
 # ends this script at once and the EXIT trap removes the private prefix.
 trap 'exit 143' TERM INT
