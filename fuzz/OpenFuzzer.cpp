@@ -37,8 +37,10 @@ std::u16string FrameName(int index, int duration) {
 
 // A successful open must show what libwebp's own animation decoder gives for
 // the bytes the plug-in read: every frame's full canvas, in file order, each
-// layer named with its frame's number and duration.
-void RequireLibwebpPictures(const uint8_t* data, size_t size, const OpenDocument& document) {
+// layer named with its frame's number and duration. When read continue came
+// first it took the first frame, and the layers start again from it.
+void RequireLibwebpPictures(const uint8_t* data, size_t size, bool read_continue_first,
+                            const OpenDocument& document) {
   uint32_t riff_size = 0;
   for (int i = 0; i < 4; ++i) riff_size |= uint32_t(data[4 + i]) << (8 * i);
   const WebPData file{data, size_t(riff_size) + 8};
@@ -64,14 +66,15 @@ void RequireLibwebpPictures(const uint8_t* data, size_t size, const OpenDocument
     Require(WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp),
             "a frame libwebp cannot decode was opened");
     const std::vector<uint8_t> expected(pixels, pixels + canvas);
-    if (document.layers.empty()) {
+    const int duration = timestamp - previous;
+    previous = timestamp;
+    if (frame == 0 && (document.layers.empty() || read_continue_first)) {
       Require(document.CompositeRgba() == expected, "pixels differ from libwebp's");
-      break;
+      if (document.layers.empty()) return;
     }
     Require(document.LayerRgba(frame) == expected, "a layer's pixels differ from libwebp's");
-    Require(document.layers[frame].name == FrameName(int(frame), timestamp - previous),
-            "a layer's name differs from its frame's number and duration");
-    previous = timestamp;
+    Require(document.layers[frame].name == FrameName(int(frame), duration),
+            "a layer's name differs from its number and its frame's duration");
   }
 }
 
@@ -98,9 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OpenDocument document;
   if (!OpenWebPFile(host, path, options, &document, &error)) std::abort();
   RequireCleanRun(host, document.result, {noErr, readErr, eofErr, formatCannotRead}, "open");
-  // With read continue first the layers take the frames after the first.
-  if (document.result == noErr && !options.read_continue_first) {
-    RequireLibwebpPictures(data, size, document);
+  if (document.result == noErr) {
+    RequireLibwebpPictures(data, size, options.read_continue_first, document);
   }
   return 0;
 }
