@@ -13,6 +13,7 @@
 
 #include "common/LumivaneEncodeUtils.h"
 #include "host/SaveSequence.h"
+#include "tests/support/ModuleUnderTest.h"
 #include "tests/support/ReferenceTools.h"
 #include "tests/support/WebPContainer.h"
 #include "tests/support/WebPFiles.h"
@@ -50,22 +51,13 @@ double Psnr(const Bytes& a, const Bytes& b) {
 
 class SaveReferenceTools : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* path = std::getenv("LUMIVANE_MODULE");
-    ASSERT_NE(path, nullptr) << "LUMIVANE_MODULE names no module";
-    std::string error;
-    module_ = PluginModule::Load(path, &error);
-    ASSERT_NE(module_, nullptr) << error;
-  }
-  static void TearDownTestSuite() { module_.reset(); }
-
   std::string Run(const std::string& command) { return test_tools::Run(command, dir_ / "log"); }
 
   // Saves the document as a replayed action with these settings; the save
   // must succeed without a contract violation.
   fs_path Save(const Document& document, const std::vector<DescriptorEntry>& settings) {
     const fs_path path = dir_ / ("saved-" + std::to_string(++files_) + ".webp");
-    SimulatedHost host(*module_);
+    SimulatedHost host(ModuleUnderTest());
     SaveRequest request;
     request.document = &document;
     request.output_path = path.string();
@@ -86,7 +78,6 @@ class SaveReferenceTools : public ::testing::Test {
     return test_tools::ReadPam(pam).rgba;
   }
 
-  static inline std::unique_ptr<PluginModule> module_;
   test_files::TempDir dir_;
   int files_ = 0;
 };

@@ -19,20 +19,6 @@ std::string RequiredEnvironment(const char* name) {
 
 }  // namespace
 
-const PluginModule& ModuleUnderTest() {
-  static std::unique_ptr<PluginModule> module = [] {
-    std::string error;
-    std::unique_ptr<PluginModule> loaded =
-        PluginModule::Load(RequiredEnvironment("LUMIVANE_MODULE"), &error);
-    if (!loaded) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    return loaded;
-  }();
-  return *module;
-}
-
 std::string CorpusPath(const std::string& relative) {
   return RequiredEnvironment("LUMIVANE_CORPUS") + "/" + relative;
 }

@@ -7,10 +7,8 @@
 
 #include <string>
 
-#include "host/PluginModule.h"
 #include "host/SimulatedHost.h"
-
-const PluginModule& ModuleUnderTest();
+#include "tests/support/ModuleUnderTest.h"
 
 // LUMIVANE_CORPUS joined with a path relative to it.
 std::string CorpusPath(const std::string& relative);

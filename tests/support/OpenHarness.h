@@ -9,20 +9,12 @@
 #include <string>
 
 #include "host/OpenSequence.h"
+#include "tests/support/ModuleUnderTest.h"
 #include "tests/support/TestFiles.h"
 
 class OpenHarness : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* path = std::getenv("LUMIVANE_MODULE");
-    ASSERT_NE(path, nullptr) << "LUMIVANE_MODULE names no module";
-    std::string error;
-    module_ = PluginModule::Load(path, &error);
-    ASSERT_NE(module_, nullptr) << error;
-  }
-  static void TearDownTestSuite() { module_.reset(); }
-
-  void SetUp() override { host_ = std::make_unique<SimulatedHost>(*module_); }
+  void SetUp() override { host_ = std::make_unique<SimulatedHost>(ModuleUnderTest()); }
   // The module, and the suites its cache holds, outlive the host: a test that
   // ended on an exception (-1) leaves them acquired, by the plug-in's
   // contract, until a call that ends a sequence. One such call (options
@@ -46,7 +38,6 @@ class OpenHarness : public ::testing::Test {
     return document;
   }
 
-  static inline std::unique_ptr<PluginModule> module_;
   std::unique_ptr<SimulatedHost> host_;
   test_files::TempDir dir_;
   int files_ = 0;

@@ -15,25 +15,12 @@
 #include "host/Document.h"
 #include "host/GdiDisplayPixels.h"
 #include "host/SaveSequence.h"
+#include "tests/support/ModuleUnderTest.h"
 #include "win/AboutBoxText.h"
 #include "win/LumivaneDialog.h"
 #include "win/PreviewText.h"
 
 namespace {
-
-const PluginModule& Module() {
-  static std::unique_ptr<PluginModule> module = [] {
-    std::string error;
-    const char* path = std::getenv("LUMIVANE_MODULE");
-    std::unique_ptr<PluginModule> loaded = PluginModule::Load(path ? path : "", &error);
-    if (!loaded) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    return loaded;
-  }();
-  return *module;
-}
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,7 +67,7 @@ SaveOutcome SaveWithDialog(SimulatedHost& host, const Document& document, const 
 }  // namespace
 
 TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcceptedSettings) {
-  SimulatedHost host(Module());
+  SimulatedHost host(ModuleUnderTest());
   host.hooks().display_pixels = GdiDisplayPixels;
   const Document document = Picture(96, 64);
   const std::string path = ScratchFile("accepted.webp", "");
@@ -134,7 +121,7 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
 }
 
 TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSaves) {
-  SimulatedHost host(Module());
+  SimulatedHost host(ModuleUnderTest());
   host.hooks().display_pixels = GdiDisplayPixels;
   host.faults().FailEveryCall(HostCall::kDisplayPixels, paramErr);
   const Document document = Picture(40, 30);
@@ -153,7 +140,7 @@ TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSave
 }
 
 TEST(AboutScenario, TheLinkBrowsesThroughTheHostOncePerClickWithTheSuiteAcquiredOnce) {
-  SimulatedHost host(Module());
+  SimulatedHost host(ModuleUnderTest());
   host.ResetRecord();
   bool seen = false;
   {
