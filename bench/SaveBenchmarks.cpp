@@ -108,14 +108,8 @@ void SaveThroughPlugin(const Document& document, const WriteConfig& settings,
   request.output_path = path;
   request.play_info = plugInDialogDontDisplay;
   request.has_descriptor = true;
-  request.descriptor = {
-      {MakeFourCC("wrtq"), kDescTypeInteger, settings.quality},
-      {MakeFourCC("wrtc"), kDescTypeInteger, settings.compression},
-      {MakeFourCC("wrte"), kDescTypeBoolean, 0},
-      {MakeFourCC("wrtx"), kDescTypeBoolean, 0},
-      {MakeFourCC("wrtp"), kDescTypeBoolean, 0},
-      {MakeFourCC("wrtl"), kDescTypeBoolean, settings.loop_forever},
-  };
+  request.descriptor = SaveSettingsDescriptor(
+      {settings.quality, settings.compression, false, false, false, settings.loop_forever});
   const SaveOutcome outcome = RunSave(host, request);
   if (outcome.result != noErr || !outcome.file_problem.empty()) std::abort();
 }

@@ -144,12 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.output_path = path;
   request.play_info = plugInDialogDontDisplay;
   request.has_descriptor = true;
-  request.descriptor = {{MakeFourCC("wrtq"), kDescTypeInteger, quality},
-                        {MakeFourCC("wrtc"), kDescTypeInteger, compression},
-                        {MakeFourCC("wrte"), kDescTypeBoolean, flags & 1},
-                        {MakeFourCC("wrtx"), kDescTypeBoolean, flags >> 1 & 1},
-                        {MakeFourCC("wrtp"), kDescTypeBoolean, flags >> 2 & 1},
-                        {MakeFourCC("wrtl"), kDescTypeBoolean, flags >> 3 & 1}};
+  request.descriptor =
+      SaveSettingsDescriptor({quality, compression, (flags & 1) != 0, (flags >> 1 & 1) != 0,
+                              (flags >> 2 & 1) != 0, (flags >> 3 & 1) != 0});
 
   InputHost input_host;
   SimulatedHost& host = input_host.host();

@@ -203,6 +203,15 @@ void SaveDescriptorParameters::CheckClosed(SimulatedHost& host) {
   open_write_tokens.clear();
 }
 
+std::vector<DescriptorEntry> SaveSettingsDescriptor(const ActionSaveSettings& settings) {
+  return {{MakeFourCC("wrtq"), kDescTypeInteger, settings.quality},
+          {MakeFourCC("wrtc"), kDescTypeInteger, settings.compression},
+          {MakeFourCC("wrte"), kDescTypeBoolean, settings.keep_exif},
+          {MakeFourCC("wrtx"), kDescTypeBoolean, settings.keep_xmp},
+          {MakeFourCC("wrtp"), kDescTypeBoolean, settings.keep_color_profile},
+          {MakeFourCC("wrtl"), kDescTypeBoolean, settings.loop_forever}};
+}
+
 std::string DescribeEntries(const std::vector<DescriptorEntry>& entries) {
   std::string text;
   for (const DescriptorEntry& entry : entries) {

@@ -41,5 +41,19 @@ class SaveDescriptorParameters {
   PIDescriptorParameters parameters_{};
 };
 
+// Save settings as an action records them.
+struct ActionSaveSettings {
+  int32_t quality = 75;
+  int32_t compression = 1;
+  bool keep_exif = false;
+  bool keep_xmp = false;
+  bool keep_color_profile = false;
+  bool loop_forever = true;
+};
+
+// The descriptor of a recorded save: 'wrtq', 'wrtc', 'wrte', 'wrtx', 'wrtp',
+// 'wrtl' in this order.
+std::vector<DescriptorEntry> SaveSettingsDescriptor(const ActionSaveSettings& settings);
+
 // "'wrtq' 75, 'wrtc' 1, ..." for messages.
 std::string DescribeEntries(const std::vector<DescriptorEntry>& entries);

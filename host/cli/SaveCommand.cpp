@@ -209,14 +209,9 @@ bool BuildDocument(const SaveOptions& options, Document* document, std::string* 
 }
 
 std::vector<DescriptorEntry> SettingsDescriptor(const SaveOptions& options) {
-  return {
-      {MakeFourCC("wrtq"), kDescTypeInteger, options.quality},
-      {MakeFourCC("wrtc"), kDescTypeInteger, options.compression},
-      {MakeFourCC("wrte"), kDescTypeBoolean, options.keep_exif},
-      {MakeFourCC("wrtx"), kDescTypeBoolean, options.keep_xmp},
-      {MakeFourCC("wrtp"), kDescTypeBoolean, options.keep_color_profile},
-      {MakeFourCC("wrtl"), kDescTypeBoolean, options.loop_forever},
-  };
+  return SaveSettingsDescriptor({options.quality, options.compression, options.keep_exif,
+                                 options.keep_xmp, options.keep_color_profile,
+                                 options.loop_forever});
 }
 
 // A regular (or not yet existing) output is written beside itself and moved

@@ -29,12 +29,7 @@ constexpr int kHeight = 45;
 
 std::vector<DescriptorEntry> Settings(int32_t quality, int32_t compression, bool exif = false,
                                       bool xmp = false, bool icc = false, bool loop = true) {
-  return {{MakeFourCC("wrtq"), kDescTypeInteger, quality},
-          {MakeFourCC("wrtc"), kDescTypeInteger, compression},
-          {MakeFourCC("wrte"), kDescTypeBoolean, exif},
-          {MakeFourCC("wrtx"), kDescTypeBoolean, xmp},
-          {MakeFourCC("wrtp"), kDescTypeBoolean, icc},
-          {MakeFourCC("wrtl"), kDescTypeBoolean, loop}};
+  return SaveSettingsDescriptor({quality, compression, exif, xmp, icc, loop});
 }
 
 RgbaImage Image(const Bytes& rgba, int width = kWidth, int height = kHeight) {

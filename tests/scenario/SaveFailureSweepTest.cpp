@@ -88,10 +88,7 @@ void SweepSave(const Document& document, std::function<SweepExpectation(const Sw
   request.output_path = path;
   request.play_info = plugInDialogDontDisplay;
   request.has_descriptor = true;
-  request.descriptor = {
-      {MakeFourCC("wrtq"), kDescTypeInteger, 82}, {MakeFourCC("wrtc"), kDescTypeInteger, 2},
-      {MakeFourCC("wrte"), kDescTypeBoolean, 1},  {MakeFourCC("wrtx"), kDescTypeBoolean, 1},
-      {MakeFourCC("wrtp"), kDescTypeBoolean, 1},  {MakeFourCC("wrtl"), kDescTypeBoolean, 0}};
+  request.descriptor = SaveSettingsDescriptor({82, 2, true, true, true, false});
   SweepSequence sequence;
   sequence.run = [&](SimulatedHost& host) {
     const SaveOutcome outcome = RunSave(host, request);

@@ -39,12 +39,7 @@ Document LayeredDocument(size_t count, int32_t size = 4) {
 
 std::vector<DescriptorEntry> Settings(int32_t quality, int32_t compression, bool exif, bool xmp,
                                       bool icc, bool loop) {
-  return {{MakeFourCC("wrtq"), kDescTypeInteger, quality},
-          {MakeFourCC("wrtc"), kDescTypeInteger, compression},
-          {MakeFourCC("wrte"), kDescTypeBoolean, exif},
-          {MakeFourCC("wrtx"), kDescTypeBoolean, xmp},
-          {MakeFourCC("wrtp"), kDescTypeBoolean, icc},
-          {MakeFourCC("wrtl"), kDescTypeBoolean, loop}};
+  return SaveSettingsDescriptor({quality, compression, exif, xmp, icc, loop});
 }
 
 SaveRequest Replay(const Document& document, const std::string& path,
