@@ -116,7 +116,9 @@ TEST(PreviewImages, AnimationPreviewHasEveryFrameWithItsDuration) {
     ExpectSamePixels(frames[i].pixels, decoded[i].pixels);
     // The last frame's duration is what the encoder gives it; the others
     // come back exactly.
-    if (i < 2) EXPECT_EQ(decoded[i].duration_ms, durations[i]) << i;
+    if (i < 2) {
+      EXPECT_EQ(decoded[i].duration_ms, durations[i]) << i;
+    }
   }
   ReleaseWebPData(&encoded);
   ClearFrameList(&decoded);
