@@ -37,12 +37,7 @@ namespace {
 struct SaveOptions {
   std::string output;
   std::vector<std::string> inputs;
-  int32_t quality = 75;
-  int32_t compression = 1;
-  bool keep_exif = false;
-  bool keep_xmp = false;
-  bool keep_color_profile = false;
-  bool loop_forever = true;
+  ActionSaveSettings settings;
   bool has_durations = false;
   std::vector<int32_t> durations;
   std::string exif_path;
@@ -90,27 +85,27 @@ bool ParseOptions(const std::vector<std::string>& args, SaveOptions* options, st
     };
     std::string text;
     if (arg == "--keep-exif") {
-      options->keep_exif = true;
+      options->settings.keep_exif = true;
     } else if (arg == "--keep-xmp") {
-      options->keep_xmp = true;
+      options->settings.keep_xmp = true;
     } else if (arg == "--keep-color-profile") {
-      options->keep_color_profile = true;
+      options->settings.keep_color_profile = true;
     } else if (arg == "--no-loop") {
-      options->loop_forever = false;
+      options->settings.loop_forever = false;
     } else if (arg == "--quality") {
       if (!value(&text)) return false;
-      if (!ParseInt(text, 0, 100, &options->quality)) {
+      if (!ParseInt(text, 0, 100, &options->settings.quality)) {
         *error = "--quality takes a number from 0 to 100";
         return false;
       }
     } else if (arg == "--compression") {
       if (!value(&text)) return false;
       if (text == "fastest") {
-        options->compression = 0;
+        options->settings.compression = 0;
       } else if (text == "default") {
-        options->compression = 1;
+        options->settings.compression = 1;
       } else if (text == "slowest") {
-        options->compression = 2;
+        options->settings.compression = 2;
       } else {
         *error = "--compression takes fastest, default or slowest";
         return false;
@@ -208,12 +203,6 @@ bool BuildDocument(const SaveOptions& options, Document* document, std::string* 
   return true;
 }
 
-std::vector<DescriptorEntry> SettingsDescriptor(const SaveOptions& options) {
-  return SaveSettingsDescriptor({options.quality, options.compression, options.keep_exif,
-                                 options.keep_xmp, options.keep_color_profile,
-                                 options.loop_forever});
-}
-
 // A regular (or not yet existing) output is written beside itself and moved
 // into place only after a successful save, so a failure leaves no file or
 // the old one untouched. A device such as /dev/full is written directly.
@@ -253,7 +242,7 @@ int RunSaveCommand(const CliContext& context, const std::vector<std::string>& ar
   request.output_path = staging;
   request.play_info = plugInDialogDontDisplay;
   request.has_descriptor = true;
-  request.descriptor = SettingsDescriptor(options);
+  request.descriptor = SaveSettingsDescriptor(options.settings);
   int exit_code = kExitOk;
   SimulatedHost host(*module);
   const SaveOutcome outcome = RunSave(host, request);
