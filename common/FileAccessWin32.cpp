@@ -1,5 +1,8 @@
 // The file primitives on Windows: the host's file handle travels in the
-// record's 32-bit dataFork; sign extension gives back the HANDLE.
+// record's dataFork. Only its low 32 bits are significant (kernel handles fit
+// in them, which 32-bit and 64-bit processes rely on to share handles), so it
+// is taken as a signed 32-bit value and widened by sign extension, which also
+// keeps the pseudo-handles such as INVALID_HANDLE_VALUE intact.
 
 #include <windows.h>
 
@@ -8,7 +11,7 @@
 namespace {
 
 HANDLE FileHandle(const FormatRecord* record) {
-  return reinterpret_cast<HANDLE>(intptr_t(record->dataFork));
+  return reinterpret_cast<HANDLE>(intptr_t(int32_t(record->dataFork)));
 }
 
 }  // namespace

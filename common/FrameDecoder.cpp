@@ -41,7 +41,7 @@ void CreateFrameDecoder(FormatRecord* record, PluginData* data, int16_t* result)
     ReleaseFrameDecoder(record, data);
     return;
   }
-  record->layerData = static_cast<int32_t>(info.frame_count);
+  record->layerData = info.frame_count;
   data->previous_timestamp = 0;
   data->read_continue_took_frame = false;
 }

@@ -18,9 +18,9 @@ enum HostSuiteId { kBuffer, kHandle, kProperty, kGetFileList, kAccess, kHostSuit
 HostSuiteCacheEntry host_suite_cache[kHostSuiteCount] = {
     {kPSBufferSuite, kPSBufferSuiteVersion1, nullptr, 0},
     {kPSHandleSuite, kPSHandleSuiteVersion2, nullptr, 0},
-    {kPSPropertySuite, kPSPropertySuiteVersion1, nullptr, 0},
+    {kPIPropertySuite, kPIPropertySuiteVersion, nullptr, 0},
     {kPSGetFileListSuite, kPSGetFileListSuiteVersion4, nullptr, 0},
-    {kSPAccessSuite, kSPAccessSuiteVersion3, nullptr, 0},
+    {kSPAccessSuite, kSPAccessSuiteVersion, nullptr, 0},
 };
 
 const void* CachedSuite(HostSuiteId id) {
@@ -48,14 +48,14 @@ const PSBufferSuite1* BufferSuite() {
 const PSHandleSuite2* HandleSuite() {
   return static_cast<const PSHandleSuite2*>(CachedSuite(kHandle));
 }
-const PSPropertySuite1* PropertySuite() {
-  return static_cast<const PSPropertySuite1*>(CachedSuite(kProperty));
+const PropertyProcs* PropertySuite() {
+  return static_cast<const PropertyProcs*>(CachedSuite(kProperty));
 }
 const PSGetFileListSuite4* GetFileListSuite() {
   return static_cast<const PSGetFileListSuite4*>(CachedSuite(kGetFileList));
 }
-const SPAccessSuite3* AccessSuite() {
-  return static_cast<const SPAccessSuite3*>(CachedSuite(kAccess));
+const SPAccessSuite* AccessSuite() {
+  return static_cast<const SPAccessSuite*>(CachedSuite(kAccess));
 }
 
 void ReleaseHostSuites() {

@@ -27,9 +27,9 @@ SPBasicSuite* BasicSuite();
 // empty; throws HostSuiteUnavailable when that fails. Never returns null.
 const PSBufferSuite1* BufferSuite();
 const PSHandleSuite2* HandleSuite();
-const PSPropertySuite1* PropertySuite();
+const PropertyProcs* PropertySuite();
 const PSGetFileListSuite4* GetFileListSuite();
-const SPAccessSuite3* AccessSuite();
+const SPAccessSuite* AccessSuite();
 
 // Releases every suite the cache holds and empties its entries. An entry whose
 // release cannot be made (no basic suite) keeps its pointer.

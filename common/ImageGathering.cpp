@@ -96,7 +96,7 @@ void ReadChannel(PluginData* data, int16_t* result, const ReadChannelDesc* chann
     *result = writErr;
     return;
   }
-  const PSChannelPortsSuite3* ports = data->channel_ports;
+  const PSChannelPortsSuite1* ports = data->channel_ports;
   Boolean can_read = false;
   if (ports == nullptr || ports->CanRead == nullptr || ports->ReadPixelsFromLevel == nullptr ||
       ports->CanRead(channel->port, &can_read) != 0) {
@@ -155,7 +155,7 @@ void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* re
     *result = writErr;
     return;
   }
-  ReadImage(data, result, document->mergedCompositeInfo, document->mergedTransparency, width,
+  ReadImage(data, result, document->mergedCompositeChannels, document->mergedTransparency, width,
             height, document->depth, output);
 }
 

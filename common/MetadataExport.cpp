@@ -4,10 +4,9 @@
 
 #include "EncoderOwners.h"
 #include "HostSuites.h"
+#include "RoutineTable.h"
 
 namespace {
-
-constexpr FourCharCode kPhotoshopSignature = MakeFourCC("8BIM");
 
 // Copies `size` bytes into a fresh payload owned by the slot.
 OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
@@ -37,10 +36,9 @@ class ScopedPropertyHandle {
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   const HandleProcs* procs = record->handleProcs;
-  if (procs == nullptr || procs->lockProc == nullptr || procs->unlockProc == nullptr ||
-      record->iCCprofileData == nullptr) {
-    return noErr;
-  }
+  if (procs == nullptr || record->iCCprofileData == nullptr) return noErr;
+  if (!TableReaches(*procs, &HandleProcs::unlockProc)) return errPlugInHostInsufficient;
+  if (procs->lockProc == nullptr || procs->unlockProc == nullptr) return noErr;
   // Acquired before the lock so that a missing suite leaves nothing locked.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
   const Ptr bytes = procs->lockProc(record->iCCprofileData, false);
@@ -63,13 +61,13 @@ OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
 }  // namespace
 
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
-  const PSPropertySuite1* properties = PropertySuite();
-  if (properties->GetPropertyProc == nullptr) return noErr;
+  const PropertyProcs* properties = PropertySuite();
+  if (!TableHasRoutine(properties, &PropertyProcs::getPropertyProc)) return noErr;
   // The Handle suite is acquired before the host hands over a handle: were
   // its acquisition to fail afterwards, nothing could dispose of the handle.
   const PSHandleSuite2* handles = HandleSuite();
   Handle handle = nullptr;
-  const OSErr error = properties->GetPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
+  const OSErr error = properties->getPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
   if (handle == nullptr) return noErr;
   ScopedPropertyHandle owner(handles, handle);
   // A handle handed over with an error is still ours to dispose of; the

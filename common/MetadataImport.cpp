@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "HostHandleOwner.h"
+#include "RoutineTable.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ class ChunkLookup {
 
 bool IsEmpty(const WebPData& payload) { return payload.bytes == nullptr || payload.size == 0; }
 
-const FourCharCode kPropertySignature = MakeFourCC("8BIM");
 const FourCharCode kExifKey = MakeFourCC("EXIF");
 const FourCharCode kXmpKey = MakeFourCC("xmpd");
 
@@ -44,7 +44,9 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   // Without the record's handle callbacks the host takes no profile; the file
   // still opens.
   const HandleProcs* procs = record->handleProcs;
-  if (procs == nullptr || procs->lockProc == nullptr || procs->unlockProc == nullptr) return noErr;
+  if (procs == nullptr) return noErr;
+  if (!TableReaches(*procs, &HandleProcs::unlockProc)) return errPlugInHostInsufficient;
+  if (procs->lockProc == nullptr || procs->unlockProc == nullptr) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
   if (profile.size > INT32_MAX) return memFullErr;
@@ -96,9 +98,11 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   std::memcpy(address, payload.bytes, payload.size);
   suite->SetLock(handle.get(), false, &address, &old_lock);
 
-  const PSPropertySuite1* properties = PropertySuite();
-  if (properties->SetPropertyProc == nullptr) return errPlugInHostInsufficient;
-  const OSErr error = properties->SetPropertyProc(kPropertySignature, key, 0, 0, handle.get());
+  const PropertyProcs* properties = PropertySuite();
+  if (!TableHasRoutine(properties, &PropertyProcs::setPropertyProc)) {
+    return errPlugInHostInsufficient;
+  }
+  const OSErr error = properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
   // Only a property the host accepted is its to keep.
   if (error == noErr) handle.release();
   return error;

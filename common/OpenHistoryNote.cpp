@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "HostHandleOwner.h"
+#include "RoutineTable.h"
 #include "MetadataImport.h"
 
 namespace {
@@ -34,8 +35,10 @@ bool FormatOpenTimeText(const std::tm& local, char (&text)[kOpenTimeTextLength +
 }
 
 void AddOpenHistoryNote(FormatRecord* record) {
-  // A host without resource procedures keeps no history.
-  if (record->resourceProcs == nullptr || record->resourceProcs->addProc == nullptr) return;
+  // A host without the resource procedure keeps no history; the note is not
+  // worth failing an open that has delivered its pixels, so a table too short
+  // to hold addProc counts as none.
+  if (!TableHasRoutine(record->resourceProcs, &ResourceProcs::addProc)) return;
 
   const std::time_t now = std::time(nullptr);
   if (now == std::time_t(-1)) return;

@@ -60,7 +60,7 @@ struct PluginData {
   // so that layer 0 is the first frame whichever selector comes first.
   bool read_continue_took_frame;
   unichar layer_name[256];
-  const PSChannelPortsSuite3* channel_ports;
+  const PSChannelPortsSuite1* channel_ports;
 };
 
 // Gives a freshly allocated block its initial values (channel_ports empty).

@@ -1,6 +1,7 @@
 #include "ScriptParameters.h"
 
 #include "HostSuites.h"
+#include "RoutineTable.h"
 
 namespace {
 
@@ -89,8 +90,13 @@ void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_p
     return;
   }
   const ReadDescriptorProcs& procs = *parameters->readDescriptorProcs;
+  // getBooleanProc is the last routine read here.
+  if (!TableReaches(procs, &ReadDescriptorProcs::getBooleanProc)) {
+    *result = errPlugInHostInsufficient;
+    return;
+  }
   if (procs.openReadDescriptorProc == nullptr) return;
-  const DescriptorKeyID no_required_keys[] = {0};
+  DescriptorKeyID no_required_keys[] = {0};
   PIReadDescriptor token = procs.openReadDescriptorProc(parameters->descriptor, no_required_keys);
   if (token == nullptr) return;
   DescriptorKeyID key = 0;
@@ -109,6 +115,11 @@ void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int1
   PIDescriptorParameters* parameters = record->descriptorParameters;
   if (parameters == nullptr || parameters->writeDescriptorProcs == nullptr) return;
   const WriteDescriptorProcs& procs = *parameters->writeDescriptorProcs;
+  // putBooleanProc is the last routine written here.
+  if (!TableReaches(procs, &WriteDescriptorProcs::putBooleanProc)) {
+    *result = errPlugInHostInsufficient;
+    return;
+  }
   if (procs.openWriteDescriptorProc == nullptr || procs.putIntegerProc == nullptr ||
       procs.putBooleanProc == nullptr || procs.closeWriteDescriptorProc == nullptr) {
     return;

@@ -80,23 +80,35 @@ SPErr ReadFromPort(SimulatedHost& host, const HostChannelPort& port, int32_t lev
 }  // namespace
 
 DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(document) {
+  descriptor_.minVersion = kCurrentMinVersReadImageDocDesc;
+  descriptor_.maxVersion = kCurrentMaxVersReadImageDocDesc;
   descriptor_.imageMode = document.mode;
   descriptor_.depth = document.depth;
   descriptor_.bounds = VRect{0, 0, document.height, document.width};
   descriptor_.hResolution = 72 << 16;
   descriptor_.vResolution = 72 << 16;
-  descriptor_.mergedCompositeInfo = MakeList(document.composite);
+  descriptor_.mergedCompositeChannels = MakeList(document.composite);
   descriptor_.mergedTransparency = MakeList(document.transparency);
   ReadLayerDesc* previous = nullptr;
   for (const DocumentLayer& layer : document.layers) {
-    layers_.push_back(ReadLayerDesc{nullptr, MakeList(layer.composite),
-                                    MakeList(layer.transparency),
-                                    reinterpret_cast<const unichar*>(layer.name.c_str())});
+    ReadLayerDesc entry{};
+    entry.minVersion = kCurrentMinVersReadLayerDesc;
+    entry.maxVersion = kCurrentMaxVersReadLayerDesc;
+    entry.compositeChannelsList = MakeList(layer.composite);
+    entry.transparency = MakeList(layer.transparency);
+    entry.isPixelBased = true;
+    entry.unicodeName = reinterpret_cast<const unichar*>(layer.name.c_str());
+    entry.isVisible = true;
+    entry.opacity = 255;
+    entry.fillOpacity = 255;
+    entry.blendMode = MakeFourCC("norm");
+    layers_.push_back(entry);
     if (previous != nullptr) previous->next = &layers_.back();
     previous = &layers_.back();
   }
   descriptor_.layersDescriptor = layers_.empty() ? nullptr : &layers_.front();
   descriptor_.layerCount = static_cast<int32_t>(layers_.size());
+  descriptor_.compositeChannelCount = static_cast<int32_t>(document.composite.size());
 }
 
 ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes) {
@@ -105,9 +117,17 @@ ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& 
   for (const DocumentPlane& plane : planes) {
     ports_.push_back(HostChannelPort{&plane, document_.width, document_.height, document_.depth});
     port_set_.insert(&ports_.back());
-    channels_.push_back(ReadChannelDesc{nullptr, &ports_.back(),
-                                        VRect{0, 0, document_.height, document_.width},
-                                        document_.depth, plane.channel_type, ""});
+    ReadChannelDesc channel{};
+    channel.minVersion = kCurrentMinVersReadChannelDesc;
+    channel.maxVersion = kCurrentMaxVersReadChannelDesc;
+    channel.port = &ports_.back();
+    channel.bounds = VRect{0, 0, document_.height, document_.width};
+    channel.depth = document_.depth;
+    channel.channelType = plane.channel_type;
+    channel.name = "";
+    channel.isEnabled = true;
+    channel.limitBounds = channel.bounds;
+    channels_.push_back(channel);
     if (previous != nullptr) previous->next = &channels_.back();
     if (head == nullptr) head = &channels_.back();
     previous = &channels_.back();

@@ -42,8 +42,10 @@ const char* HostCallName(HostCall call) {
       return "ChannelPorts.ReadPixelsFromLevel";
     case HostCall::kBrowseUrl:
       return "GetFileList.BrowseUrl";
-    case HostCall::kGetPluginInstance:
-      return "SPAccess.GetPluginInstance";
+    case HostCall::kGetPluginAccess:
+      return "SPAccess.GetPluginAccess";
+    case HostCall::kGetAccessInfo:
+      return "SPAccess.GetAccessInfo";
     case HostCall::kAdvanceState:
       return "advanceState";
     case HostCall::kProgress:

@@ -29,9 +29,9 @@ void HostFile::Close() {
 bool HostFile::is_open() const { return native_ != -1; }
 
 void HostFile::Attach(FormatRecord* record) const {
-  // The plug-in widens dataFork by sign extension, which gives back a kernel
-  // handle value (always below 2^31) unchanged.
-  record->dataFork = int32_t(native_);
+  // The host hands over the whole handle value; kernel handles fit in 32
+  // bits, so the plug-in's sign extension of the low half gives it back.
+  record->dataFork = native_;
   record->hostSupportsPOSIXIO = 0;
   record->posixFileDescriptor = -1;
 }

@@ -4,6 +4,7 @@
 
 #include "ServedTables.h"
 #include "SimulatedHost.h"
+#include "UnexpectedRoutine.h"
 
 namespace {
 
@@ -19,7 +20,15 @@ SPErr ReleaseSuiteEntry(const char* name, int32_t version) {
   return host->suites().Release(name, version);
 }
 
-const SPBasicSuite kBasicSuite = {AcquireSuiteEntry, ReleaseSuiteEntry};
+const SPBasicSuite kBasicSuite = {
+    AcquireSuiteEntry,
+    ReleaseSuiteEntry,
+    LUMIVANE_UNEXPECTED(SPBasicSuite, IsEqual),
+    LUMIVANE_UNEXPECTED(SPBasicSuite, AllocateBlock),
+    LUMIVANE_UNEXPECTED(SPBasicSuite, FreeBlock),
+    LUMIVANE_UNEXPECTED(SPBasicSuite, ReallocateBlock),
+    LUMIVANE_UNEXPECTED(SPBasicSuite, Undefined),
+};
 
 }  // namespace
 
@@ -33,13 +42,13 @@ const HostSuiteRegistry::Served* HostSuiteRegistry::Find(const char* name) {
        ServedBufferSuite()},
       {1, kPSHandleSuite, kPSHandleSuiteVersion2, HostCall::kAcquireHandleSuite,
        ServedHandleSuite()},
-      {2, kPSPropertySuite, kPSPropertySuiteVersion1, HostCall::kAcquirePropertySuite,
+      {2, kPIPropertySuite, kPIPropertySuiteVersion, HostCall::kAcquirePropertySuite,
        ServedPropertySuite()},
       {3, kPSChannelPortsSuite, kPSChannelPortsSuiteVersion3, HostCall::kAcquireChannelPortsSuite,
        ServedChannelPortsSuite()},
       {4, kPSGetFileListSuite, kPSGetFileListSuiteVersion4, HostCall::kAcquireGetFileListSuite,
        ServedGetFileListSuite()},
-      {5, kSPAccessSuite, kSPAccessSuiteVersion3, HostCall::kAcquireAccessSuite,
+      {5, kSPAccessSuite, kSPAccessSuiteVersion, HostCall::kAcquireAccessSuite,
        ServedAccessSuite()},
   };
   static_assert(sizeof kServed / sizeof kServed[0] == sizeof outstanding_ / sizeof(int),
@@ -102,7 +111,7 @@ void HostSuiteRegistry::RequireAcquired(const char* name, const char* who) {
 
 void HostSuiteRegistry::ReportUnreleased(const std::string& when) {
   for (const char* name :
-       {kPSBufferSuite, kPSHandleSuite, kPSPropertySuite, kPSGetFileListSuite, kSPAccessSuite}) {
+       {kPSBufferSuite, kPSHandleSuite, kPIPropertySuite, kPSGetFileListSuite, kSPAccessSuite}) {
     const int count = outstanding(name);
     if (count > 0) {
       host_.violations().Add(std::string(name) + " still acquired " + when + " (" +

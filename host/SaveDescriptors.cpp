@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 // The host's read and write tokens.
 struct HostReadDescriptor {
@@ -45,7 +46,7 @@ SimulatedHost* HostFor(const char* who) {
   return host;
 }
 
-PIReadDescriptor OpenRead(PIDescriptorHandle descriptor, const DescriptorKeyID*) {
+PIReadDescriptor OpenRead(PIDescriptorHandle descriptor, DescriptorKeyID*) {
   SimulatedHost* host = HostFor("openReadDescriptorProc");
   if (host == nullptr) return nullptr;
   int32_t error = 0;
@@ -164,8 +165,51 @@ OSErr CloseWrite(PIWriteDescriptor token, PIDescriptorHandle* descriptor) {
   return noErr;
 }
 
-ReadDescriptorProcs read_procs = {1, 5, OpenRead, CloseRead, GetKey, GetInteger, GetBoolean};
-WriteDescriptorProcs write_procs = {1, 4, OpenWrite, CloseWrite, PutInteger, PutBoolean};
+using Read = ReadDescriptorProcs;
+const ReadDescriptorProcs kReadProcs = {
+    kCurrentReadDescriptorProcsVersion,
+    kCurrentReadDescriptorProcsCount,
+    OpenRead,
+    CloseRead,
+    GetKey,
+    GetInteger,
+    LUMIVANE_UNEXPECTED(Read, getFloatProc),
+    LUMIVANE_UNEXPECTED(Read, getUnitFloatProc),
+    GetBoolean,
+    LUMIVANE_UNEXPECTED(Read, getTextProc),
+    LUMIVANE_UNEXPECTED(Read, getAliasProc),
+    LUMIVANE_UNEXPECTED(Read, getEnumeratedProc),
+    LUMIVANE_UNEXPECTED(Read, getClassProc),
+    LUMIVANE_UNEXPECTED(Read, getSimpleReferenceProc),
+    LUMIVANE_UNEXPECTED(Read, getObjectProc),
+    LUMIVANE_UNEXPECTED(Read, getCountProc),
+    LUMIVANE_UNEXPECTED(Read, getStringProc),
+    LUMIVANE_UNEXPECTED(Read, getPinnedIntegerProc),
+    LUMIVANE_UNEXPECTED(Read, getPinnedFloatProc),
+    LUMIVANE_UNEXPECTED(Read, getPinnedUnitFloatProc),
+};
+
+using Write = WriteDescriptorProcs;
+const WriteDescriptorProcs kWriteProcs = {
+    kCurrentWriteDescriptorProcsVersion,
+    kCurrentWriteDescriptorProcsCount,
+    OpenWrite,
+    CloseWrite,
+    PutInteger,
+    LUMIVANE_UNEXPECTED(Write, putFloatProc),
+    LUMIVANE_UNEXPECTED(Write, putUnitFloatProc),
+    PutBoolean,
+    LUMIVANE_UNEXPECTED(Write, putTextProc),
+    LUMIVANE_UNEXPECTED(Write, putAliasProc),
+    LUMIVANE_UNEXPECTED(Write, putEnumeratedProc),
+    LUMIVANE_UNEXPECTED(Write, putClassProc),
+    LUMIVANE_UNEXPECTED(Write, putSimpleReferenceProc),
+    LUMIVANE_UNEXPECTED(Write, putObjectProc),
+    LUMIVANE_UNEXPECTED(Write, putCountProc),
+    LUMIVANE_UNEXPECTED(Write, putStringProc),
+    LUMIVANE_UNEXPECTED(Write, putScopedClassProc),
+    LUMIVANE_UNEXPECTED(Write, putScopedObjectProc),
+};
 
 }  // namespace
 
@@ -183,11 +227,12 @@ std::vector<DescriptorEntry> DescriptorEntries(SimulatedHost& host, Handle descr
   return entries;
 }
 
-SaveDescriptorParameters::SaveDescriptorParameters() {
-  parameters_.descriptorParametersVersion = 1;
+SaveDescriptorParameters::SaveDescriptorParameters()
+    : read_procs_(kReadProcs), write_procs_(kWriteProcs) {
+  parameters_.descriptorParametersVersion = kCurrentDescriptorParametersVersion;
   parameters_.playInfo = plugInDialogDisplay;
-  parameters_.readDescriptorProcs = &read_procs;
-  parameters_.writeDescriptorProcs = &write_procs;
+  parameters_.readDescriptorProcs = &read_procs_;
+  parameters_.writeDescriptorProcs = &write_procs_;
 }
 
 void SaveDescriptorParameters::CheckClosed(SimulatedHost& host) {

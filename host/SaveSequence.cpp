@@ -183,9 +183,9 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
   }
   host.file().Close();
 
-  if (record.errorString != nullptr && record.errorString[0] != 0) {
-    outcome.error_string.assign(reinterpret_cast<const char*>(record.errorString + 1),
-                                record.errorString[0]);
+  if (record.errorString != nullptr && (*record.errorString)[0] != 0) {
+    const unsigned char* pascal = *record.errorString;
+    outcome.error_string.assign(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
   }
   SaveDescriptorParameters::CheckClosed(host);
   if (parameters.get()->descriptor != nullptr) {

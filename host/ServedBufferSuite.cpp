@@ -1,5 +1,6 @@
 #include "ServedTables.h"
 #include "SimulatedHost.h"
+#include "UnexpectedRoutine.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ void BufferDispose(Ptr* buffer) {
   *buffer = nullptr;
 }
 
-const PSBufferSuite1 kBufferSuite = {BufferNew, BufferDispose};
+const PSBufferSuite1 kBufferSuite = {BufferNew, BufferDispose,
+                                     LUMIVANE_UNEXPECTED(PSBufferSuite1, GetSize),
+                                     LUMIVANE_UNEXPECTED(PSBufferSuite1, GetSpace)};
 
 }  // namespace
 

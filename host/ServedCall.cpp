@@ -1,5 +1,6 @@
 #include "ServedTables.h"
 #include "SimulatedHost.h"
+#include "UnexpectedRoutine.h"
 
 ServedCall ServeCall(HostCall call, const char* suite_name, const std::string& detail) {
   SimulatedHost* host = SimulatedHost::Current();
@@ -10,4 +11,10 @@ ServedCall ServeCall(HostCall call, const char* suite_name, const std::string& d
   ServedCall served{host, false, 0};
   served.fail = host->TakeCall(call, &served.error, detail);
   return served;
+}
+
+void ReportUnexpectedRoutine(const char* name) {
+  SimulatedHost* host = SimulatedHost::Current();
+  if (host == nullptr) return;
+  host->violations().Add(std::string(name) + " called, which the plug-in never needs");
 }

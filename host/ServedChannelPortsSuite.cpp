@@ -2,6 +2,7 @@
 // hooks; without one every read fails.
 #include "ServedTables.h"
 #include "SimulatedHost.h"
+#include "UnexpectedRoutine.h"
 
 namespace {
 
@@ -21,8 +22,32 @@ SPErr ReadPixelsFromLevel(PIChannelPort port, int32_t level, VRect* writeRect,
                            : errPlugInHostInsufficient;
 }
 
-const PSChannelPortsSuite3 kChannelPortsSuite = {CanRead, ReadPixelsFromLevel};
+using Ports = PSChannelPortsSuite1;
+const PSChannelPortsSuite1 kChannelPortsSuite = {
+    LUMIVANE_UNEXPECTED(Ports, CountLevels),
+    LUMIVANE_UNEXPECTED(Ports, GetDepth),
+    LUMIVANE_UNEXPECTED(Ports, GetDataBounds),
+    LUMIVANE_UNEXPECTED(Ports, GetWriteLimit),
+    LUMIVANE_UNEXPECTED(Ports, GetTilingGrid),
+    LUMIVANE_UNEXPECTED(Ports, GetSupportRect),
+    LUMIVANE_UNEXPECTED(Ports, GetDependentRect),
+    CanRead,
+    LUMIVANE_UNEXPECTED(Ports, CanWrite),
+    ReadPixelsFromLevel,
+    LUMIVANE_UNEXPECTED(Ports, WritePixelsToBaseLevel),
+    LUMIVANE_UNEXPECTED(Ports, ReadScaledPixels),
+    LUMIVANE_UNEXPECTED(Ports, FindSourceForScaledRead),
+    LUMIVANE_UNEXPECTED(Ports, New),
+    LUMIVANE_UNEXPECTED(Ports, Dispose),
+    LUMIVANE_UNEXPECTED(Ports, SupportsOperation),
+    LUMIVANE_UNEXPECTED(Ports, ApplyOperation),
+    LUMIVANE_UNEXPECTED(Ports, AddOperation),
+    LUMIVANE_UNEXPECTED(Ports, RemoveOperation),
+    LUMIVANE_UNEXPECTED(Ports, NewCopyOnWrite),
+    LUMIVANE_UNEXPECTED(Ports, Freeze),
+    LUMIVANE_UNEXPECTED(Ports, Restore),
+};
 
 }  // namespace
 
-const PSChannelPortsSuite3* ServedChannelPortsSuite() { return &kChannelPortsSuite; }
+const PSChannelPortsSuite1* ServedChannelPortsSuite() { return &kChannelPortsSuite; }

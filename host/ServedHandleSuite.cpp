@@ -2,6 +2,7 @@
 // handles.
 #include "ServedTables.h"
 #include "SimulatedHost.h"
+#include "UnexpectedRoutine.h"
 
 namespace {
 
@@ -57,10 +58,30 @@ void UnlockProc(Handle h) {
   if (handles.Check(h, "handleProcs.unlockProc")) handles.Unlock(h);
 }
 
-const PSHandleSuite2 kHandleSuite = {HandleNew, HandleDispose, HandleSetLock, HandleGetSize};
-HandleProcs handle_procs = {1, 2, LockProc, UnlockProc};
+const PSHandleSuite2 kHandleSuite = {
+    HandleNew,
+    HandleDispose,
+    LUMIVANE_UNEXPECTED(PSHandleSuite2, DisposeRegularHandle),
+    HandleSetLock,
+    HandleGetSize,
+    LUMIVANE_UNEXPECTED(PSHandleSuite2, SetSize),
+    LUMIVANE_UNEXPECTED(PSHandleSuite2, RecoverSpace),
+};
+
+const HandleProcs kHandleProcs = {
+    kCurrentHandleProcsVersion,
+    kCurrentHandleProcsCount,
+    LUMIVANE_UNEXPECTED(HandleProcs, newProc),
+    LUMIVANE_UNEXPECTED(HandleProcs, disposeProc),
+    LUMIVANE_UNEXPECTED(HandleProcs, getSizeProc),
+    LUMIVANE_UNEXPECTED(HandleProcs, setSizeProc),
+    LockProc,
+    UnlockProc,
+    LUMIVANE_UNEXPECTED(HandleProcs, recoverSpaceProc),
+    LUMIVANE_UNEXPECTED(HandleProcs, disposeRegularHandleProc),
+};
 
 }  // namespace
 
 const PSHandleSuite2* ServedHandleSuite() { return &kHandleSuite; }
-HandleProcs* ServedHandleProcs() { return &handle_procs; }
+const HandleProcs* ServedHandleProcs() { return &kHandleProcs; }

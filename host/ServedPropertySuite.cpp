@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr FourCharCode kPhotoshopSignature = MakeFourCC("8BIM");
-
 std::string PropertyDetail(FourCharCode key, int32_t index) {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) text += char((key >> shift) & 0xFF);
@@ -16,7 +14,7 @@ OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
                   Handle* complex) {
   if (complex != nullptr) *complex = nullptr;
   const ServedCall call =
-      ServeCall(HostCall::kPropertyGet, kPSPropertySuite, PropertyDetail(key, index));
+      ServeCall(HostCall::kPropertyGet, kPIPropertySuite, PropertyDetail(key, index));
   if (call.host == nullptr || call.fail) return OSErr(call.error);
   const std::string* value = call.host->properties().Find(key);
   if (signature != kPhotoshopSignature || index != 0 || value == nullptr) return paramErr;
@@ -32,7 +30,7 @@ OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
 OSErr SetProperty(FourCharCode signature, FourCharCode key, int32_t index, intptr_t,
                   Handle complex) {
   const ServedCall call =
-      ServeCall(HostCall::kPropertySet, kPSPropertySuite, PropertyDetail(key, index));
+      ServeCall(HostCall::kPropertySet, kPIPropertySuite, PropertyDetail(key, index));
   if (call.host == nullptr || call.fail) return OSErr(call.error);
   if (signature != kPhotoshopSignature || index != 0) return paramErr;
   HostHandlePool& handles = call.host->handles();
@@ -42,8 +40,9 @@ OSErr SetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
   return noErr;
 }
 
-const PSPropertySuite1 kPropertySuite = {GetProperty, SetProperty};
+const PropertyProcs kPropertySuite = {kCurrentPropertyProcsVersion, kCurrentPropertyProcsCount,
+                                     GetProperty, SetProperty};
 
 }  // namespace
 
-const PSPropertySuite1* ServedPropertySuite() { return &kPropertySuite; }
+const PropertyProcs* ServedPropertySuite() { return &kPropertySuite; }

@@ -2,6 +2,7 @@
 // displayPixels and the resource procs.
 #include "ServedTables.h"
 #include "SimulatedHost.h"
+#include "UnexpectedRoutine.h"
 
 namespace {
 
@@ -42,11 +43,18 @@ OSErr AddResource(ResType type, Handle data) {
   return noErr;
 }
 
-ResourceProcs resource_procs = {1, 1, AddResource};
+const ResourceProcs kResourceProcs = {
+    kCurrentResourceProcsVersion,
+    kCurrentResourceProcsCount,
+    LUMIVANE_UNEXPECTED(ResourceProcs, countProc),
+    LUMIVANE_UNEXPECTED(ResourceProcs, getProc),
+    LUMIVANE_UNEXPECTED(ResourceProcs, deleteProc),
+    AddResource,
+};
 
 }  // namespace
 
-ResourceProcs* ServedResourceProcs() { return &resource_procs; }
+const ResourceProcs* ServedResourceProcs() { return &kResourceProcs; }
 ProgressProc ServedProgressProc() { return Progress; }
 AdvanceStateProc ServedAdvanceStateProc() { return AdvanceState; }
 DisplayPixelsProc ServedDisplayPixelsProc() { return DisplayPixels; }

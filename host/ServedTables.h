@@ -11,13 +11,13 @@ class SimulatedHost;
 
 const PSBufferSuite1* ServedBufferSuite();
 const PSHandleSuite2* ServedHandleSuite();
-const PSPropertySuite1* ServedPropertySuite();
-const PSChannelPortsSuite3* ServedChannelPortsSuite();
+const PropertyProcs* ServedPropertySuite();
+const PSChannelPortsSuite1* ServedChannelPortsSuite();
 const PSGetFileListSuite4* ServedGetFileListSuite();
-const SPAccessSuite3* ServedAccessSuite();
+const SPAccessSuite* ServedAccessSuite();
 
-HandleProcs* ServedHandleProcs();
-ResourceProcs* ServedResourceProcs();
+const HandleProcs* ServedHandleProcs();
+const ResourceProcs* ServedResourceProcs();
 ProgressProc ServedProgressProc();
 AdvanceStateProc ServedAdvanceStateProc();
 DisplayPixelsProc ServedDisplayPixelsProc();

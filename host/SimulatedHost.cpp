@@ -18,7 +18,11 @@ bool EndsSequence(int16_t selector) {
 }  // namespace
 
 SimulatedHost::SimulatedHost(const PluginModule& module)
-    : module_(module), plugin_record_{module.native_handle()} {
+    : module_(module),
+      plugin_record_{module.native_handle()},
+      handle_procs_(*ServedHandleProcs()),
+      resource_procs_(*ServedResourceProcs()),
+      property_procs_(*ServedPropertySuite()) {
   if (current_host != nullptr) {
     std::fprintf(stderr, "only one simulated host may exist at a time\n");
     std::abort();
@@ -40,18 +44,25 @@ SimulatedHost* SimulatedHost::Current() { return current_host; }
 
 void SimulatedHost::ResetRecord() {
   record_ = FormatRecord{};
+  platform_data_.hwnd = main_window_.handle();
+  record_.hostSig = kPhotoshopSignature;
+  record_.platformData = &platform_data_;
   record_.progressProc = ServedProgressProc();
   record_.advanceState = ServedAdvanceStateProc();
-  record_.resourceProcs = ServedResourceProcs();
-  record_.handleProcs = ServedHandleProcs();
+  record_.resourceProcs = &resource_procs_;
+  record_.handleProcs = &handle_procs_;
+  record_.propertyProcs = &property_procs_;
   record_.displayPixels = ServedDisplayPixelsProc();
   record_.sSPBasic = const_cast<SPBasicSuite*>(HostSuiteRegistry::BasicSuite());
   record_.plugInRef = plugin_ref();
   record_.HostSupports32BitCoordinates = 1;
   error_string_[0] = 0;
-  record_.errorString = error_string_;
+  record_.errorString = &error_string_;
   file_.Attach(&record_);
-  about_ = AboutRecord{record_.sSPBasic, plugin_ref()};
+  about_ = AboutRecord{};
+  about_.platformData = &platform_data_;
+  about_.sSPBasic = record_.sSPBasic;
+  about_.plugInRef = plugin_ref();
 }
 
 int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {

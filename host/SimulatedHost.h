@@ -17,6 +17,7 @@
 #include "HostFile.h"
 #include "HostHandlePool.h"
 #include "HostHooks.h"
+#include "HostMainWindow.h"
 #include "HostPropertyStore.h"
 #include "HostSuiteRegistry.h"
 #include "HostViolations.h"
@@ -25,6 +26,11 @@
 // What the plug-in's reference stands for: its module.
 struct HostPluginRecord {
   void* instance;
+};
+
+// The plug-in's access record, behind which is its module instance.
+struct HostAccessRecord {
+  HostPluginRecord* plugin;
 };
 
 struct AddedResource {
@@ -42,7 +48,8 @@ class SimulatedHost {
   // The host the callbacks serve, or null.
   static SimulatedHost* Current();
 
-  // Empties the record and fills in what the host provides: its procs, the
+  // Empties the record and fills in what the host provides, as the shipping
+  // host does: its signature, its window, its procs and routine tables, the
   // basic suite, 32-bit coordinates, the open file, the error string buffer.
   // Sequences call it at their start.
   void ResetRecord();
@@ -76,6 +83,14 @@ class SimulatedHost {
   std::vector<AddedResource>& added_resources() { return added_resources_; }
   std::vector<std::string>& browsed_urls() { return browsed_urls_; }
   SPPluginRef plugin_ref() { return &plugin_record_; }
+  SPAccessRef access_ref() { return &access_record_; }
+  // The routine tables this host hands over in its records. Each host has its
+  // own copy, which a test may cut short (the count) or thin out before a call.
+  HandleProcs& handle_procs() { return handle_procs_; }
+  ResourceProcs& resource_procs() { return resource_procs_; }
+  PropertyProcs& property_procs() { return property_procs_; }
+  // The window that owns the plug-in's dialogs (0 natively).
+  intptr_t main_window() const { return main_window_.handle(); }
 
   // Counts the call, logs it, and tells whether it is to fail (and with what).
   bool TakeCall(HostCall call, int32_t* error);
@@ -94,10 +109,16 @@ class SimulatedHost {
   std::vector<AddedResource> added_resources_;
   std::vector<std::string> browsed_urls_;
   HostPluginRecord plugin_record_;
+  HostAccessRecord access_record_{&plugin_record_};
+  HandleProcs handle_procs_;
+  ResourceProcs resource_procs_;
+  PropertyProcs property_procs_;
+  HostMainWindow main_window_;
+  PlatformData platform_data_{};
 
   FormatRecord record_{};
   AboutRecord about_{};
   intptr_t data_slot_ = 0;
   bool in_call_ = false;
-  unsigned char error_string_[256] = {};
+  Str255 error_string_ = {};
 };

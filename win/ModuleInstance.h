@@ -8,7 +8,7 @@
 void RecordModuleInstance(void* instance);
 
 // The instance behind the host's plug-in reference, as the SP Access suite
-// tells it. The recorded instance stands in when the host gives no reference,
+// tells it (the default access of the reference's access information). The recorded instance stands in when the host gives no reference,
 // cannot serve the suite, or answers with an error or no instance: it is
 // this same module, so the dialogs still open.
 void* ModuleInstanceFor(SPPluginRef plugin_ref);

@@ -26,9 +26,10 @@ void ReportErrorString(FormatRecord* record, const char* text) {
   if (record->errorString == nullptr || text == nullptr) return;
   const size_t length = std::strlen(text);
   if (length >= 255) return;
-  record->errorString[0] = static_cast<uint8_t>(length);
-  std::memcpy(record->errorString + 1, text, length);
-  record->errorString[length + 1] = 0;
+  unsigned char* pascal = *record->errorString;
+  pascal[0] = static_cast<unsigned char>(length);
+  std::memcpy(pascal + 1, text, length);
+  pascal[length + 1] = 0;
 }
 
 void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {

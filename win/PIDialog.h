@@ -46,7 +46,8 @@ class PIDialog {
 void CenterDialog(HWND dialog);
 
 // DialogBoxParamA on a template of `module` (see ModuleInstanceFor in
-// ModuleInstance.h), owned by the host's active window, run inside the
+// ModuleInstance.h), owned by the host's window (DialogOwner.h) or, when the
+// host names none, by the active window, run inside the
 // activation context of the module's manifest (resource 2) so that the
 // common controls are the themed version 6 ones. -1 when the box cannot be
 // created.

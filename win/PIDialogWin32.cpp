@@ -4,6 +4,7 @@
 #include <commctrl.h>
 // clang-format on
 
+#include "DialogOwner.h"
 #include "ModuleInstance.h"
 #include "PIDialog.h"
 
@@ -71,8 +72,9 @@ INT_PTR RunModalDialog(HINSTANCE module, int32_t template_id, DLGPROC procedure,
   ActivationContextScope manifest(module);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  return DialogBoxParamA(module, MAKEINTRESOURCEA(template_id), GetActiveWindow(), procedure,
-                         parameter);
+  HWND owner = reinterpret_cast<HWND>(DialogOwner());
+  if (owner == nullptr) owner = GetActiveWindow();
+  return DialogBoxParamA(module, MAKEINTRESOURCEA(template_id), owner, procedure, parameter);
 }
 
 LUMIVANE_EXPORT INT_PTR CALLBACK GenericProc(HWND dialog, UINT message, WPARAM wparam,

@@ -12,6 +12,7 @@
 #include "../common/ScriptParameters.h"
 #include "../common/WriteSelectors.h"
 #include "AboutBox.h"
+#include "DialogOwner.h"
 #include "OptionsSelectors.h"
 
 namespace {
@@ -85,7 +86,7 @@ bool CreatePluginData(FormatRecord* record, intptr_t* slot, int16_t* result) {
     *result = errPlugInHostInsufficient;
     return false;
   }
-  data->channel_ports = static_cast<const PSChannelPortsSuite3*>(channel_ports);
+  data->channel_ports = static_cast<const PSChannelPortsSuite1*>(channel_ports);
   return true;
 }
 
@@ -93,11 +94,13 @@ void RunSelector(int16_t selector, void* param_block, intptr_t* slot, int16_t* r
   if (selector == formatSelectorAbout) {
     const AboutRecord* about = static_cast<const AboutRecord*>(param_block);
     SetBasicSuite(about->sSPBasic);
-    HandleAbout(about->plugInRef);
+    RecordDialogOwner(about->platformData);
+    HandleAbout(static_cast<SPPluginRef>(about->plugInRef));
   } else {
     FormatRecord* record = static_cast<FormatRecord*>(param_block);
     SetBasicSuite(record->sSPBasic);
-    SPPluginRef plugin_ref = record->plugInRef;
+    RecordDialogOwner(record->platformData);
+    SPPluginRef plugin_ref = static_cast<SPPluginRef>(record->plugInRef);
     if (record->HostSupports32BitCoordinates != 0) record->PluginUsing32BitCoordinates = 1;
 
     if (*slot == 0 && !CreatePluginData(record, slot, result)) return;

@@ -27,7 +27,7 @@ struct Descriptors {
   static inline std::vector<KeyAndType> fetched;
   static inline std::vector<KeyAndType> written;
 
-  static PIReadDescriptor Open(PIDescriptorHandle, const DescriptorKeyID*) {
+  static PIReadDescriptor Open(PIDescriptorHandle, DescriptorKeyID*) {
     yielded = false;
     return reinterpret_cast<PIReadDescriptor>(1);
   }
@@ -81,21 +81,30 @@ class TerminologyScripting : public ::testing::Test {
     record_.descriptorParameters = &parameters_;
   }
 
+  static ReadDescriptorProcs ReadProcs() {
+    ReadDescriptorProcs procs{};
+    procs.numReadDescriptorProcs = kCurrentReadDescriptorProcsCount;
+    procs.openReadDescriptorProc = Descriptors::Open;
+    procs.closeReadDescriptorProc = Descriptors::Close;
+    procs.getKeyProc = Descriptors::GetKey;
+    procs.getIntegerProc = Descriptors::GetInteger;
+    procs.getBooleanProc = Descriptors::GetBoolean;
+    return procs;
+  }
+  static WriteDescriptorProcs WriteProcs() {
+    WriteDescriptorProcs procs{};
+    procs.numWriteDescriptorProcs = kCurrentWriteDescriptorProcsCount;
+    procs.openWriteDescriptorProc = Descriptors::OpenWrite;
+    procs.closeWriteDescriptorProc = Descriptors::CloseWrite;
+    procs.putIntegerProc = Descriptors::PutInteger;
+    procs.putBooleanProc = Descriptors::PutBoolean;
+    return procs;
+  }
+
   SaveTestHost host_;
   std::vector<KeyAndType> declared_;
-  ReadDescriptorProcs read_procs_ = {0,
-                                     0,
-                                     Descriptors::Open,
-                                     Descriptors::Close,
-                                     Descriptors::GetKey,
-                                     Descriptors::GetInteger,
-                                     Descriptors::GetBoolean};
-  WriteDescriptorProcs write_procs_ = {0,
-                                       0,
-                                       Descriptors::OpenWrite,
-                                       Descriptors::CloseWrite,
-                                       Descriptors::PutInteger,
-                                       Descriptors::PutBoolean};
+  ReadDescriptorProcs read_procs_ = ReadProcs();
+  WriteDescriptorProcs write_procs_ = WriteProcs();
   PIDescriptorParameters parameters_ = {};
   FormatRecord record_ = {};
 };

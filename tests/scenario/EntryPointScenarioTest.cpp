@@ -117,7 +117,7 @@ class WithASuiteAcquired : public testing::TestWithParam<int> {
     parameters_.playInfo = plugInDialogDontDisplay;
     host_.record().descriptorParameters = &parameters_;
     ASSERT_EQ(host_.Call(formatSelectorOptionsStart), 0);
-    ASSERT_EQ(host_.suites().outstanding(kPSPropertySuite), 1);
+    ASSERT_EQ(host_.suites().outstanding(kPIPropertySuite), 1);
   }
   void TearDown() override {
     host_.CheckTeardown();
@@ -135,9 +135,9 @@ class SelectorWithoutOperation : public WithASuiteAcquired {};
 TEST_P(SelectorWithoutOperation, ReleasesOnlyOnAFailureOnEntry) {
   const int16_t selector = int16_t(GetParam());
   EXPECT_EQ(host_.Call(selector), 0);
-  EXPECT_EQ(host_.suites().outstanding(kPSPropertySuite), 1);
+  EXPECT_EQ(host_.suites().outstanding(kPIPropertySuite), 1);
   EXPECT_EQ(host_.Call(selector, readErr), readErr);
-  EXPECT_EQ(host_.suites().outstanding(kPSPropertySuite), 0);
+  EXPECT_EQ(host_.suites().outstanding(kPIPropertySuite), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selectors, SelectorWithoutOperation, testing::Values(7, 11, 25, 38, 40));
@@ -146,7 +146,7 @@ class SequenceEndWithoutOperation : public WithASuiteAcquired {};
 
 TEST_P(SequenceEndWithoutOperation, ReleasesTheSuites) {
   EXPECT_EQ(host_.Call(int16_t(GetParam())), 0);
-  EXPECT_EQ(host_.suites().outstanding(kPSPropertySuite), 0);
+  EXPECT_EQ(host_.suites().outstanding(kPIPropertySuite), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selectors, SequenceEndWithoutOperation, testing::Values(8, 12));

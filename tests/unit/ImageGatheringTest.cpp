@@ -36,8 +36,12 @@ class TestDocument {
       port->depth = d;
       for (int i = 0; i < kWidth * kHeight; ++i) AppendSample(&port->samples, d, c->value);
       auto desc = std::make_unique<ReadChannelDesc>();
-      *desc =
-          ReadChannelDesc{head, AsPort(port.get()), VRect{0, 0, kHeight, kWidth}, d, c->type, ""};
+      desc->next = head;
+      desc->port = AsPort(port.get());
+      desc->bounds = VRect{0, 0, kHeight, kWidth};
+      desc->depth = d;
+      desc->channelType = c->type;
+      desc->name = "";
       head = desc.get();
       ports_.push_back(std::move(port));
       channels_.push_back(std::move(desc));
@@ -48,19 +52,28 @@ class TestDocument {
   ReadLayerDesc* AddLayer(const std::u16string& name, ReadChannelDesc* composite,
                           ReadChannelDesc* transparency = nullptr) {
     names_.push_back(std::make_unique<std::u16string>(name));
-    layers_.push_back(std::make_unique<ReadLayerDesc>(
-        ReadLayerDesc{nullptr, composite, transparency,
-                      reinterpret_cast<const unichar*>(names_.back()->c_str())}));
+    auto layer = std::make_unique<ReadLayerDesc>();
+    layer->compositeChannelsList = composite;
+    layer->transparency = transparency;
+    layer->unicodeName = reinterpret_cast<const unichar*>(names_.back()->c_str());
+    layers_.push_back(std::move(layer));
     if (layers_.size() > 1) layers_[layers_.size() - 2]->next = layers_.back().get();
     document.layersDescriptor = layers_.front().get();
     document.layerCount = static_cast<int32_t>(layers_.size());
     return layers_.back().get();
   }
 
-  ReadImageDocumentDesc document{
-      plugInModeRGBColor, depth_, VRect{0, 0, kHeight, kWidth}, 0, 0, nullptr, nullptr, nullptr, 0};
+  ReadImageDocumentDesc document = Document(depth_);
 
  private:
+  static ReadImageDocumentDesc Document(int32_t depth) {
+    ReadImageDocumentDesc document{};
+    document.imageMode = plugInModeRGBColor;
+    document.depth = depth;
+    document.bounds = VRect{0, 0, kHeight, kWidth};
+    return document;
+  }
+
   static void AppendSample(std::vector<uint8_t>* samples, int32_t depth, double value) {
     uint8_t bytes[4];
     if (depth == 8) {
@@ -116,7 +129,7 @@ TEST_F(ImageGathering, MergedImageArrivesAsEightBitBgraAtEveryDepth) {
     SCOPED_TRACE(testing::Message() << c.depth << "-bit, alpha " << c.alpha);
     TestDocument doc(c.depth);
     // Channels in an unusual order, with a spot channel that must be ignored.
-    doc.document.mergedCompositeInfo =
+    doc.document.mergedCompositeChannels =
         doc.List({{ctBlue, c.blue}, {99, 7}, {ctRed, c.red}, {ctGreen, c.green}});
     if (c.alpha >= 0) doc.document.mergedTransparency = doc.List({{ctTransparency, c.alpha}});
     record_.documentInfo = &doc.document;
@@ -137,7 +150,7 @@ TEST_F(ImageGathering, MergedImageArrivesAsEightBitBgraAtEveryDepth) {
 // sample 3, so the deep document's temporary buffer has four samples a pixel.
 TEST_F(ImageGathering, AlphaInTheCompositeListGetsItsOwnSample) {
   TestDocument doc(16);
-  doc.document.mergedCompositeInfo =
+  doc.document.mergedCompositeChannels =
       doc.List({{ctRed, 256}, {ctGreen, 512}, {ctBlue, 768}, {ctTransparency, 1280}});
   record_.documentInfo = &doc.document;
   int16_t result = 0;
@@ -182,12 +195,12 @@ TEST_F(ImageGathering, UnusualDocumentsFailWithTheNamedCode) {
     std::vector<TestChannel> rgb = {{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}};
     if (c.fault == kGray) rgb = {{4, 1}};
     if (c.fault == kNoBlue) rgb.pop_back();
-    doc.document.mergedCompositeInfo = doc.List(rgb);
+    doc.document.mergedCompositeChannels = doc.List(rgb);
     // A transparency channel of 16 bits in an 8-bit document would be
     // written past each pixel.
     doc.document.mergedTransparency =
         doc.List({{ctTransparency, 1}}, c.fault == kDepthMismatch ? 16 : 0);
-    if (c.fault == kNoPort) doc.document.mergedCompositeInfo->port = nullptr;
+    if (c.fault == kNoPort) doc.document.mergedCompositeChannels->port = nullptr;
     host_.fail_can_read = c.fault == kCanReadFails;
     host_.fail_read = c.fault == kReadFails;
     host_.shrink_read_rect = c.fault == kShrunk;
@@ -212,7 +225,7 @@ TEST_F(ImageGathering, EveryLayerBecomesAFrameWithTheDurationFromItsName) {
   doc.AddLayer(u"Frame 1 (120 ms)", doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}),
                doc.List({{ctTransparency, 50}}));
   doc.AddLayer(u"still (0ms)", doc.List({{ctRed, 4}, {ctGreen, 5}, {ctBlue, 6}}));
-  doc.document.mergedCompositeInfo = doc.List({{ctRed, 9}, {ctGreen, 9}, {ctBlue, 9}});
+  doc.document.mergedCompositeChannels = doc.List({{ctRed, 9}, {ctGreen, 9}, {ctBlue, 9}});
   record_.documentInfo = &doc.document;
   int16_t result = 0;
   FrameList frames;

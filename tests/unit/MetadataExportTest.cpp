@@ -121,6 +121,7 @@ TEST_F(MetadataExport, CollectsPropertiesAndTheProfileAndReturnsEveryHandle) {
   host_.SetProperty(MakeFourCC("xmpd"), "xmp-data");
   Handle profile = host_.MakeHandle("0123456789");
   HandleProcs procs{};
+  procs.numHandleProcs = kCurrentHandleProcsCount;
   procs.lockProc = [](Handle h, Boolean) -> Ptr { return AsTestHandle(h)->bytes.data(); };
   procs.unlockProc = [](Handle) {};
   FormatRecord record{};

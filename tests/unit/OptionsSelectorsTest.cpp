@@ -32,11 +32,11 @@ TEST(OptionsPrepare, RefusesOtherModesAndOversizedDocumentsWithAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.width << "x" << c.height);
-    uint8_t error_string[256] = {};
+    Str255 error_string = {};
     FormatRecord record{};
     record.maxData = 99;
     record.imageMode = c.mode;
-    record.errorString = error_string;
+    record.errorString = &error_string;
     record.HostSupports32BitCoordinates = c.host32;
     // Only the fields of the host's kind carry the size.
     if (c.host32) {
@@ -53,9 +53,9 @@ TEST(OptionsPrepare, RefusesOtherModesAndOversizedDocumentsWithAMessage) {
 }
 
 TEST(OptionsPrepare, ErrorStringsOf255CharactersAreNotStored) {
-  uint8_t error_string[256] = {7, 'k', 'e', 'p', 't'};
+  Str255 error_string = {7, 'k', 'e', 'p', 't'};
   FormatRecord record{};
-  record.errorString = error_string;
+  record.errorString = &error_string;
   ReportErrorString(&record, std::string(255, 'x').c_str());
   EXPECT_EQ(error_string[0], 7);
   ReportErrorString(&record, std::string(254, 'y').c_str());

@@ -41,8 +41,9 @@ class SaveTestHost {
     handles_.Dispose = &HandleDispose;
     handles_.SetLock = &HandleSetLock;
     handles_.GetSize = &HandleGetSize;
-    properties_.GetPropertyProc = &GetProperty;
-    properties_.SetPropertyProc = nullptr;
+    properties_.numPropertyProcs = kCurrentPropertyProcsCount;
+    properties_.getPropertyProc = &GetProperty;
+    properties_.setPropertyProc = nullptr;
     ports_.CanRead = &CanRead;
     ports_.ReadPixelsFromLevel = &ReadPixels;
     ReleaseHostSuites();
@@ -54,7 +55,7 @@ class SaveTestHost {
     instance_ = nullptr;
   }
 
-  const PSChannelPortsSuite3* ports() { return &ports_; }
+  const PSChannelPortsSuite1* ports() { return &ports_; }
   size_t live_buffers() const { return live_buffers_.size(); }
   size_t live_handles() const { return live_handles_.size(); }
   int buffer_requests() const { return buffer_requests_; }
@@ -81,7 +82,7 @@ class SaveTestHost {
       *suite = &instance_->buffers_;
     else if (n == kPSHandleSuite)
       *suite = &instance_->handles_;
-    else if (n == kPSPropertySuite)
+    else if (n == kPIPropertySuite)
       *suite = &instance_->properties_;
     else
       return -1;
@@ -149,8 +150,8 @@ class SaveTestHost {
   SPBasicSuite basic_{};
   PSBufferSuite1 buffers_{};
   PSHandleSuite2 handles_{};
-  PSPropertySuite1 properties_{};
-  PSChannelPortsSuite3 ports_{};
+  PropertyProcs properties_{};
+  PSChannelPortsSuite1 ports_{};
   std::set<Ptr> live_buffers_;
   std::set<Handle> live_handles_;
   std::map<FourCharCode, std::string> properties_map_;

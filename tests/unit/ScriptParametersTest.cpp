@@ -21,7 +21,7 @@ struct FakeDescriptors {
   static inline std::vector<std::pair<DescriptorKeyID, int32_t>> written;
   static inline Handle recorded = nullptr;
 
-  static PIReadDescriptor Open(PIDescriptorHandle, const DescriptorKeyID*) {
+  static PIReadDescriptor Open(PIDescriptorHandle, DescriptorKeyID*) {
     next = 0;
     return reinterpret_cast<PIReadDescriptor>(1);
   }
@@ -62,19 +62,19 @@ struct FakeDescriptors {
 class ScriptParameters : public testing::Test {
  protected:
   void SetUp() override {
-    read_ = {0,
-             0,
-             &FakeDescriptors::Open,
-             &FakeDescriptors::Close,
-             &FakeDescriptors::GetKey,
-             &FakeDescriptors::GetInteger,
-             &FakeDescriptors::GetBoolean};
-    write_ = {0,
-              0,
-              &FakeDescriptors::OpenWrite,
-              &FakeDescriptors::CloseWrite,
-              &FakeDescriptors::PutInteger,
-              &FakeDescriptors::PutBoolean};
+    read_ = ReadDescriptorProcs{};
+    read_.numReadDescriptorProcs = kCurrentReadDescriptorProcsCount;
+    read_.openReadDescriptorProc = &FakeDescriptors::Open;
+    read_.closeReadDescriptorProc = &FakeDescriptors::Close;
+    read_.getKeyProc = &FakeDescriptors::GetKey;
+    read_.getIntegerProc = &FakeDescriptors::GetInteger;
+    read_.getBooleanProc = &FakeDescriptors::GetBoolean;
+    write_ = WriteDescriptorProcs{};
+    write_.numWriteDescriptorProcs = kCurrentWriteDescriptorProcsCount;
+    write_.openWriteDescriptorProc = &FakeDescriptors::OpenWrite;
+    write_.closeWriteDescriptorProc = &FakeDescriptors::CloseWrite;
+    write_.putIntegerProc = &FakeDescriptors::PutInteger;
+    write_.putBooleanProc = &FakeDescriptors::PutBoolean;
     parameters_.readDescriptorProcs = &read_;
     parameters_.writeDescriptorProcs = &write_;
     record_.descriptorParameters = &parameters_;

@@ -1,0 +1,4 @@
+#include "HostMainWindow.h"
+
+HostMainWindow::HostMainWindow() = default;
+HostMainWindow::~HostMainWindow() = default;
