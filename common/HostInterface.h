@@ -4,8 +4,10 @@
 // and order; on 64-bit Windows (x86-64 and ARM64) every record has the host's
 // size, packing and field offsets, which HostInterfaceLayout.cpp pins with
 // static_asserts and scripts/compare-host-layout.py checks against a copy of
-// the vendor's SDK. Natively the same declarations take the platform's own
-// layout. Both the plug-in and the simulated host include this one header.
+// the vendor's SDK. The layouts are verified against the SDK; the module has
+// not been run inside the host itself. Natively the same declarations take
+// the platform's own layout. Both the plug-in and the simulated host include
+// this one header.
 //
 // Widths are the host's: sizes, strides and rectangles that can pass 32767
 // have 32-bit fields (imageSize32, theRect32, rowBytes, planeBytes); the

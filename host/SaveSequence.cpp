@@ -29,7 +29,7 @@ void DescribeDocument(const SaveRequest& request, DocumentDescriptor* descriptor
     record->imageSize32 = VPoint{document.height, document.width};
   }
   record->imageHRes = record->imageVRes = 72 << 16;
-  record->layerData = static_cast<int32_t>(document.layers.size());
+  record->layerData = static_cast<uint32_t>(document.layers.size());
   record->documentInfo = descriptor->get();
 }
 
@@ -131,6 +131,7 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
     }
     record.descriptorParameters = parameters.get();
   }
+  if (request.adjust_record) request.adjust_record(record);
 
   auto step = [&](int16_t selector, const char* name) {
     if (outcome.result != 0) return;

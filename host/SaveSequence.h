@@ -4,6 +4,7 @@
 // the file before write continue and that it ends up one whole WebP file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SaveRequest {
   std::vector<DescriptorEntry> descriptor;
   // The 16-bit size fields only, as an older host gives them.
   bool host_lacks_32bit_coordinates = false;
+  // Changes the record after the host filled it, before the first selector
+  // (for example to cut one of its routine tables short).
+  std::function<void(FormatRecord&)> adjust_record;
 };
 
 struct SaveOutcome {

@@ -74,7 +74,9 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
 
   std::string caption;
   int reads_before_ok = -1;
+  HWND owner = nullptr;
   SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
+    owner = GetWindow(d.dialog(), GW_OWNER);
     EXPECT_FALSE(d.Checked(kPreviewBox));
     d.Click(kPreviewBox);
     d.MoveSlider(kQualitySlider, 55);
@@ -84,6 +86,8 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
   });
   ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
   EXPECT_EQ(outcome.file_problem, "");
+  ASSERT_NE(host.main_window(), 0);
+  EXPECT_EQ(owner, reinterpret_cast<HWND>(host.main_window())) << "the host's window owns it";
   const std::string written = FileBytes(path);
   EXPECT_EQ(caption, PreviewSizeCaption(written.size()));
   EXPECT_GT(reads_before_ok, 0);
@@ -143,9 +147,11 @@ TEST(AboutScenario, TheLinkBrowsesThroughTheHostOncePerClickWithTheSuiteAcquired
   SimulatedHost host(ModuleUnderTest());
   host.ResetRecord();
   bool seen = false;
+  HWND owner = nullptr;
   {
     DialogDriver driver("About Lumivane", [&](DialogDriver& d) {
       seen = true;
+      owner = GetWindow(d.dialog(), GW_OWNER);
       d.Click(10);
       d.Click(10);
       d.Click(10);
@@ -154,6 +160,7 @@ TEST(AboutScenario, TheLinkBrowsesThroughTheHostOncePerClickWithTheSuiteAcquired
     EXPECT_EQ(host.Call(formatSelectorAbout), 0);
   }
   EXPECT_TRUE(seen);
+  EXPECT_EQ(owner, reinterpret_cast<HWND>(host.main_window())) << "the host's window owns it";
   EXPECT_EQ(host.browsed_urls(), std::vector<std::string>(3, std::string(kDocumentationUrl)));
   EXPECT_EQ(host.faults().CallCount(HostCall::kAcquireGetFileListSuite), 1);
   host.CheckTeardown();

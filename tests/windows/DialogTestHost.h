@@ -52,13 +52,14 @@ class DialogTestHost {
   static Ptr BufferNew(uint32_t* requested_size, uint32_t minimum_size);
   static void BufferDispose(Ptr* buffer);
   static SPErr BrowseUrl(const char* url);
-  static SPErr GetPluginInstance(SPPluginRef plugin, void** instance);
+  static SPErr GetPluginAccess(SPPluginRef plugin, SPAccessRef* access);
+  static SPErr GetAccessInfo(SPAccessRef access, SPPlatformAccessInfo* info);
   static OSErr DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
                              int32_t dstCol, void* platformContext);
 
   HMODULE module_ = nullptr;
   int plugin_record_ = 0;
-  SPBasicSuite basic_ = {AcquireSuite, ReleaseSuite};
+  SPBasicSuite basic_ = {AcquireSuite, ReleaseSuite, nullptr, nullptr, nullptr, nullptr, nullptr};
   std::map<std::string, int> acquisitions_;
   std::map<void*, uint32_t> blocks_;
   int buffer_allocations_ = 0;

@@ -55,9 +55,12 @@ void DialogTestHost::set_fail_display(bool fail) {
 }
 
 SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void** suite) {
-  static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose};
-  static const PSGetFileListSuite4 file_list_suite = {nullptr, nullptr, nullptr, BrowseUrl};
-  static const SPAccessSuite access_suite = {GetPluginInstance};
+  static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose, nullptr, nullptr};
+  static const PSGetFileListSuite4 file_list_suite = {
+      nullptr, nullptr, nullptr, BrowseUrl, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SPAccessSuite access_suite = {nullptr, nullptr, GetPluginAccess, nullptr,
+                                             nullptr, nullptr, GetAccessInfo,   nullptr,
+                                             nullptr, nullptr, nullptr,         nullptr};
   *suite = nullptr;
   const std::string wanted = name;
   if (wanted == kPSBufferSuite && version == kPSBufferSuiteVersion1) {
@@ -95,9 +98,17 @@ SPErr DialogTestHost::BrowseUrl(const char* url) {
   return 0;
 }
 
-SPErr DialogTestHost::GetPluginInstance(SPPluginRef plugin, void** instance) {
+// The plug-in reference stands for its own access record here.
+SPErr DialogTestHost::GetPluginAccess(SPPluginRef plugin, SPAccessRef* access) {
   if (plugin != current_host->plugin_ref()) return -1;
-  *instance = current_host->module_;
+  *access = reinterpret_cast<SPAccessRef>(plugin);
+  return 0;
+}
+
+SPErr DialogTestHost::GetAccessInfo(SPAccessRef access, SPPlatformAccessInfo* info) {
+  if (access != reinterpret_cast<SPAccessRef>(current_host->plugin_ref())) return -1;
+  *info = SPPlatformAccessInfo{};
+  info->defaultAccess = current_host->module_;
   return 0;
 }
 

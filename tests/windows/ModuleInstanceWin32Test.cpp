@@ -17,8 +17,11 @@ SPErr ReleaseNothing(const char*, int32_t) { return 0; }
 
 // Runs the about selector. True when the box showed (the driver closes it).
 bool AboutBoxShows(PluginMainProc entry, SPPluginRef plugin_ref) {
-  SPBasicSuite basic = {RefuseEverySuite, ReleaseNothing};
-  AboutRecord about = {&basic, plugin_ref};
+  SPBasicSuite basic = {RefuseEverySuite, ReleaseNothing, nullptr, nullptr,
+                        nullptr,          nullptr,        nullptr};
+  AboutRecord about{};
+  about.sSPBasic = &basic;
+  about.plugInRef = plugin_ref;
   DialogDriver driver("About Lumivane", [](DialogDriver&) {});
   intptr_t slot = 0;
   int16_t result = 0;

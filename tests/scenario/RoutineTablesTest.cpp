@@ -1,0 +1,124 @@
+// The host's routine tables that carry a count: a table too short for a
+// routine the plug-in calls is a host that cannot serve the operation, and
+// the plug-in must never read past the count. And the routines of the host's
+// complete tables that the plug-in has no business calling.
+
+#include <functional>
+
+#include "ScenarioSupport.h"
+#include "host/OpenSequence.h"
+#include "host/SaveSequence.h"
+#include "tests/support/WebPFiles.h"
+
+namespace {
+
+enum class Run { kOpen, kSave };
+
+struct ShortTable {
+  const char* name;
+  Run run;
+  // Cuts one table of the filled record short.
+  std::function<void(FormatRecord&)> cut;
+  int16_t result;
+  const char* failed_step;  // of a save
+};
+
+void PrintTo(const ShortTable& c, std::ostream* os) { *os << c.name; }
+
+// Counts one short of the routine that the plug-in needs last from each. The
+// routines past the count are still the host's working ones, so a plug-in
+// that looked past the count would succeed where it must not.
+const ShortTable kShortTables[] = {
+    {"HandleProcsWithoutUnlockOnOpen", Run::kOpen,
+     [](FormatRecord& r) { r.handleProcs->numHandleProcs = 5; }, errPlugInHostInsufficient, ""},
+    {"HandleProcsWithoutUnlockOnSave", Run::kSave,
+     [](FormatRecord& r) { r.handleProcs->numHandleProcs = 5; }, errPlugInHostInsufficient,
+     "options start"},
+    // The history note is the only user of the resource procs; without
+    // addProc there is none, and the open stands.
+    {"ResourceProcsWithoutAdd", Run::kOpen,
+     [](FormatRecord& r) { r.resourceProcs->numResourceProcs = 3; }, noErr, ""},
+    {"ReadDescriptorProcsWithoutGetBoolean", Run::kSave,
+     [](FormatRecord& r) { r.descriptorParameters->readDescriptorProcs->numReadDescriptorProcs = 6; },
+     errPlugInHostInsufficient, "options start"},
+    {"WriteDescriptorProcsWithoutPutBoolean", Run::kSave,
+     [](FormatRecord& r) {
+       r.descriptorParameters->writeDescriptorProcs->numWriteDescriptorProcs = 5;
+     },
+     errPlugInHostInsufficient, "write finish"},
+    {"EmptyHandleProcs", Run::kSave, [](FormatRecord& r) { r.handleProcs->numHandleProcs = 0; },
+     errPlugInHostInsufficient, "options start"},
+};
+
+class RoutineTableTooShort : public testing::TestWithParam<ShortTable> {};
+
+TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
+  const ShortTable& c = GetParam();
+  SimulatedHost host(ModuleUnderTest());
+  if (c.run == Run::kOpen) {
+    const test_webp::Bytes file = test_webp::WithMetadata(
+        test_webp::EncodeStill(3, 3, test_webp::TestPattern(3, 3), true), "", "", "profile");
+    const std::string path = WriteScratchFile("short-table.webp", std::string(file.begin(), file.end()));
+    OpenOptions options;
+    options.adjust_record = c.cut;
+    OpenDocument document;
+    std::string error;
+    ASSERT_TRUE(OpenWebPFile(host, path, options, &document, &error)) << error;
+    EXPECT_EQ(document.result, c.result);
+    if (c.result == noErr) {
+      EXPECT_FALSE(document.history.has_value());
+    }
+  } else {
+    Document document = MakeDocument({RgbaImage{2, 2, std::vector<uint8_t>(16, 200)}},
+                                     {u"Background"}, plugInModeRGBColor, 8);
+    document.has_color_profile = true;
+    document.color_profile = "profile";
+    SaveRequest request;
+    request.document = &document;
+    request.output_path = WriteScratchFile("short-table.webp", "");
+    request.play_info = plugInDialogDontDisplay;
+    request.has_descriptor = true;
+    request.descriptor = SaveSettingsDescriptor({});
+    request.adjust_record = c.cut;
+    const SaveOutcome outcome = RunSave(host, request);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.failed_step, c.failed_step);
+    EXPECT_EQ(outcome.file_problem, "");
+  }
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RoutineTableTooShort, testing::ValuesIn(kShortTables));
+
+TEST(ServedTables, ARoutineThePluginNeverNeedsIsAViolation) {
+  SimulatedHost host(ModuleUnderTest());
+  host.ResetRecord();
+  FormatRecord& record = host.record();
+  record.handleProcs->disposeProc(nullptr);
+  EXPECT_EQ(record.resourceProcs->countProc(MakeFourCC("hist")), 0);
+  ASSERT_EQ(host.violations().texts().size(), 2u) << host.violations().Report();
+  EXPECT_EQ(host.violations().texts()[0],
+            "HandleProcs.disposeProc called, which the plug-in never needs");
+  EXPECT_EQ(host.violations().texts()[1],
+            "ResourceProcs.countProc called, which the plug-in never needs");
+}
+
+// The records carry what the shipping host puts in them.
+TEST(ServedTables, TheRecordsCarryTheHostsSignatureVersionsAndCounts) {
+  SimulatedHost host(ModuleUnderTest());
+  host.ResetRecord();
+  const FormatRecord& record = host.record();
+  EXPECT_EQ(record.hostSig, kPhotoshopSignature);
+  ASSERT_NE(record.platformData, nullptr);
+  EXPECT_EQ(static_cast<const PlatformData*>(record.platformData)->hwnd, host.main_window());
+  EXPECT_EQ(record.handleProcs->handleProcsVersion, kCurrentHandleProcsVersion);
+  EXPECT_EQ(record.handleProcs->numHandleProcs, 8);
+  EXPECT_EQ(record.resourceProcs->resourceProcsVersion, kCurrentResourceProcsVersion);
+  EXPECT_EQ(record.resourceProcs->numResourceProcs, 4);
+  EXPECT_EQ(record.propertyProcs->numPropertyProcs, 2);
+  EXPECT_EQ(host.about_record().platformData, record.platformData);
+  EXPECT_EQ(host.about_record().sSPBasic, record.sSPBasic);
+}
+
+}  // namespace
