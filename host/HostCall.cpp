@@ -50,6 +50,8 @@ const char* HostCallName(HostCall call) {
       return "advanceState";
     case HostCall::kProgress:
       return "progressProc";
+    case HostCall::kTestAbort:
+      return "abortProc";
     case HostCall::kResourceAdd:
       return "resourceProcs.addProc";
     case HostCall::kDisplayPixels:

@@ -29,6 +29,7 @@ enum class HostCall {
   kGetAccessInfo,
   kAdvanceState,
   kProgress,
+  kTestAbort,
   kResourceAdd,
   kDisplayPixels,
   kDescriptorOpenRead,

@@ -1,4 +1,4 @@
-// The callbacks of the format record: advanceState, progressProc,
+// The callbacks of the format record: advanceState, progressProc, abortProc,
 // displayPixels and the resource procs.
 #include "ServedTables.h"
 #include "SimulatedHost.h"
@@ -17,11 +17,15 @@ void Progress(int32_t done, int32_t total) {
   const ServedCall call =
       ServeCall(HostCall::kProgress, nullptr, std::to_string(done) + "/" + std::to_string(total));
   if (call.host == nullptr) return;
-  if (done < 0 || total < 0 || done > total) {
-    call.host->violations().Add("progressProc with " + std::to_string(done) + " of " +
-                                std::to_string(total));
-  }
+  call.host->ReportProgress(done, total);
   if (call.host->hooks().progress) call.host->hooks().progress(done, total);
+}
+
+// The user's cancel button: a failure planned for the n-th poll is the user
+// cancelling just then.
+Boolean TestAbort() {
+  const ServedCall call = ServeCall(HostCall::kTestAbort, nullptr);
+  return call.host != nullptr && call.fail;
 }
 
 OSErr DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
@@ -56,5 +60,6 @@ const ResourceProcs kResourceProcs = {
 
 const ResourceProcs* ServedResourceProcs() { return &kResourceProcs; }
 ProgressProc ServedProgressProc() { return Progress; }
+TestAbortProc ServedTestAbortProc() { return TestAbort; }
 AdvanceStateProc ServedAdvanceStateProc() { return AdvanceState; }
 DisplayPixelsProc ServedDisplayPixelsProc() { return DisplayPixels; }

@@ -19,6 +19,7 @@ const SPAccessSuite* ServedAccessSuite();
 const HandleProcs* ServedHandleProcs();
 const ResourceProcs* ServedResourceProcs();
 ProgressProc ServedProgressProc();
+TestAbortProc ServedTestAbortProc();
 AdvanceStateProc ServedAdvanceStateProc();
 DisplayPixelsProc ServedDisplayPixelsProc();
 

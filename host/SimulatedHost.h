@@ -66,6 +66,15 @@ class SimulatedHost {
   // A violation when a callback arrives outside a PluginMain call.
   void RequireInCall(const char* who);
 
+  // A progress report of the plug-in's. Within one PluginMain call the
+  // reports must rise (done never falls, the total stays) within 0..total,
+  // and a call that succeeds after reporting must end at done = total.
+  void ReportProgress(int32_t done, int32_t total);
+  // The reports of the last PluginMain call, in order.
+  const std::vector<std::pair<int32_t, int32_t>>& progress_reports() const {
+    return progress_reports_;
+  }
+
   // Leaks of buffers and handles at the end of a sequence.
   void CheckSequenceEnd(const std::string& sequence);
   // The same and any suite still acquired, when the session ends.
@@ -120,5 +129,6 @@ class SimulatedHost {
   AboutRecord about_{};
   intptr_t data_slot_ = 0;
   bool in_call_ = false;
+  std::vector<std::pair<int32_t, int32_t>> progress_reports_;
   Str255 error_string_ = {};
 };

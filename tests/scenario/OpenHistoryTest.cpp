@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      noErr},
                       HistoryFailure{"no_add_proc",
                                      [](SimulatedHost&, OpenOptions& options) {
-                                       static ResourceProcs without_add{1, 1, nullptr};
+                                       static ResourceProcs without_add{kCurrentResourceProcsVersion,
+                                                                       kCurrentResourceProcsCount,
+                                                                       nullptr, nullptr, nullptr,
+                                                                       nullptr};
                                        options.adjust_record = [](FormatRecord& r) {
                                          r.resourceProcs = &without_add;
                                        };

@@ -24,7 +24,7 @@ void Dispose(Ptr* buffer) {
   *buffer = nullptr;
 }
 
-const PSBufferSuite1 kSuite = {New, Dispose};
+const PSBufferSuite1 kSuite = {New, Dispose, nullptr, nullptr};
 
 SPErr Acquire(const char* name, int32_t version, const void** suite) {
   if (std::strcmp(name, kPSBufferSuite) != 0 || version != kPSBufferSuiteVersion1) return -1;
@@ -34,7 +34,7 @@ SPErr Acquire(const char* name, int32_t version, const void** suite) {
 
 SPErr Release(const char*, int32_t) { return 0; }
 
-SPBasicSuite basic = {Acquire, Release};
+SPBasicSuite basic = {Acquire, Release, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
