@@ -69,6 +69,7 @@ class SaveTestHost {
 
   // Failure switches.
   bool fail_buffer = false;
+  int grant_buffers = -1;  // when not negative: the number of requests granted before refusals
   bool fail_can_read = false;
   bool fail_read = false;
   bool shrink_read_rect = false;
@@ -91,7 +92,10 @@ class SaveTestHost {
 
   static Ptr BufferNew(uint32_t* size, uint32_t) {
     ++instance_->buffer_requests_;
-    if (instance_->fail_buffer) return nullptr;
+    if (instance_->fail_buffer || (instance_->grant_buffers >= 0 &&
+                                   instance_->buffer_requests_ > instance_->grant_buffers)) {
+      return nullptr;
+    }
     Ptr p = static_cast<Ptr>(std::malloc(*size == 0 ? 1 : *size));
     instance_->live_buffers_.insert(p);
     return p;
