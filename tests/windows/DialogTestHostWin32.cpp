@@ -57,13 +57,14 @@ void DialogTestHost::set_fail_display(bool fail) {
 SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void** suite) {
   static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose};
   static const PSGetFileListSuite4 file_list_suite = {nullptr, nullptr, nullptr, BrowseUrl};
+  static const PSGetFileListSuite4 incomplete_file_list_suite = {};
   static const SPAccessSuite3 access_suite = {GetPluginInstance};
   *suite = nullptr;
   const std::string wanted = name;
   if (wanted == kPSBufferSuite && version == kPSBufferSuiteVersion1) {
     *suite = &buffer_suite;
   } else if (wanted == kPSGetFileListSuite && version == kPSGetFileListSuiteVersion4) {
-    *suite = &file_list_suite;
+    *suite = current_host->without_browse_url_ ? &incomplete_file_list_suite : &file_list_suite;
   } else if (wanted == kSPAccessSuite && version == kSPAccessSuiteVersion3) {
     *suite = &access_suite;
   } else {
