@@ -74,6 +74,7 @@ class SaveTestHost {
   bool fail_read = false;
   bool shrink_read_rect = false;
   bool property_error_with_handle = false;  // Get fails but still hands a handle over
+  void RemoveHandleDispose() { handles_.Dispose = nullptr; }
 
  private:
   static SPErr Acquire(const char* name, int32_t, const void** suite) {
