@@ -74,7 +74,11 @@ void WriteBytes(uint64_t count, const void* bytes, const FormatRecord* record, i
   }
   uint32_t count_written = 0;
   const OSErr error = WriteFileBytes(record, bytes, uint32_t(count), &count_written);
-  if (error != noErr) *result = error;
+  if (error != noErr) {
+    *result = error;
+  } else if (count_written != count) {
+    *result = dskFulErr;
+  }
 }
 
 void WriteEncodedFile(const WebPData& encoded, const FormatRecord* record, int16_t* result) {

@@ -9,7 +9,8 @@
 
 // The primitives over the host's file: the Win32 handle in dataFork on
 // Windows, the record's POSIX descriptor natively. Each returns 0 or a result
-// code (seek: writErr; read: readErr; write: writErr).
+// code (seek: writErr; read: readErr, also for a short read; write: writErr
+// when nothing could be written). A short write returns 0 with the count.
 OSErr SeekFile(const FormatRecord* record, uint32_t offset);
 OSErr ReadFileBytes(const FormatRecord* record, void* buffer, uint32_t count, uint32_t* count_read);
 OSErr WriteFileBytes(const FormatRecord* record, const void* buffer, uint32_t count,

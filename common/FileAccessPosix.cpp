@@ -15,7 +15,8 @@ OSErr SeekFile(const FormatRecord* record, uint32_t offset) {
 
 // read() and write() may move fewer bytes than asked (Linux moves at most
 // 0x7ffff000 per call), so both loop until the count is reached, the file
-// ends or an error occurs.
+// ends or an error occurs. A write that stops after some bytes went out (a
+// full disk) is a short write, not a failure: the count tells the caller.
 OSErr ReadFileBytes(const FormatRecord* record, void* buffer, uint32_t count,
                     uint32_t* count_read) {
   *count_read = 0;
@@ -39,7 +40,8 @@ OSErr WriteFileBytes(const FormatRecord* record, const void* buffer, uint32_t co
   while (*count_written < count) {
     const ssize_t put = write(record->posixFileDescriptor, next, count - *count_written);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return writErr;
+    if (put < 0 && *count_written == 0) return writErr;
+    if (put <= 0) break;
     *count_written += uint32_t(put);
     next += put;
   }

@@ -38,7 +38,7 @@ OSErr WriteFileBytes(const FormatRecord* record, const void* buffer, uint32_t co
   DWORD put = 0;
   if (!WriteFile(FileHandle(record), buffer, count, &put, nullptr)) return writErr;
   *count_written = put;
-  return put == count ? noErr : writErr;
+  return noErr;  // a short count is the caller's to judge
 }
 
 bool QueryFileLength(const FormatRecord* record, uint64_t* length) {

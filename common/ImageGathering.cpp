@@ -183,8 +183,9 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
               document->depth, &frame.pixels);
     if (*result == 0) ++completed;
   }
-  // A failed read of the last layer keeps its own code; anything shorter
-  // than the count is a gathering failure.
+  // A failed read of the last layer keeps its own code, and so does memory
+  // that ran out on any layer; anything else shorter than the count is a
+  // gathering failure.
   const bool last_layer_failed = completed == count - 1 && *result != 0;
-  if (completed < count && !last_layer_failed) *result = writErr;
+  if (completed < count && !last_layer_failed && *result != memFullErr) *result = writErr;
 }

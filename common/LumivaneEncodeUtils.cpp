@@ -1,6 +1,7 @@
 #include "LumivaneEncodeUtils.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "EncoderOwners.h"
 
@@ -44,6 +45,23 @@ bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
   return true;
 }
 
+namespace {
+
+// Replaces the picture's borrowed pixels by a copy that the picture owns.
+bool TakeOwnCopy(WebPPicture* picture) {
+  const uint32_t* borrowed = picture->argb;
+  const int borrowed_stride = picture->argb_stride;
+  if (!WebPPictureAlloc(picture)) return false;  // drops the view, keeps the size
+  const size_t row_bytes = static_cast<size_t>(picture->width) * sizeof(uint32_t);
+  for (int y = 0; y < picture->height; ++y) {
+    std::memcpy(picture->argb + static_cast<size_t>(y) * picture->argb_stride,
+                borrowed + static_cast<size_t>(y) * borrowed_stride, row_bytes);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output) {
   if (output == nullptr) return false;
   WebPConfig config;
@@ -51,6 +69,11 @@ bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPDat
   ApplyWriteConfig(&config, settings);
   ScopedPicture picture;
   if (!picture.Init() || !PictureFromPixelBuffer(config, buffer, picture.get())) return false;
+  // Unless `exact` is set, the lossless encoder clears the colour of fully
+  // transparent pixels in the picture's memory. The caller's buffer must come
+  // out as it went in: the dialog encodes the same buffer again with the next
+  // settings, and the file must not depend on the settings tried before.
+  if (config.lossless && !config.exact && !TakeOwnCopy(picture.get())) return false;
   ScopedMemoryWriter writer;
   picture->writer = WebPMemoryWrite;
   picture->custom_ptr = writer.get();

@@ -99,9 +99,11 @@ bool AllocatePixelBuffer(PixelBuffer* buffer, int32_t width, int32_t height, int
   return result == noErr && buffer->data != nullptr;
 }
 
-void FreePixelBuffer(PixelBuffer* buffer) {
+void FreePixelBuffer(PixelBuffer* buffer) noexcept {
   if (buffer == nullptr || buffer->data == nullptr) return;
-  FreeHostBuffer(&buffer->data);
+  // Pixel buffers live within one call, often in a scope owner that is
+  // going away: the block must not stay behind in the buffer.
+  FreeTransientHostBuffer(&buffer->data);
 }
 
 bool ConvertTo8Bit(const PixelBuffer* source, bool addOpaqueAlpha, PixelBuffer* destination) {

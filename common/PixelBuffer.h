@@ -39,7 +39,7 @@ inline const PixelMemoryDesc* AsPixelMemoryDesc(const PixelBuffer* buffer) {
 
 bool AllocatePixelBuffer(PixelBuffer* buffer, int32_t width, int32_t height, int32_t channels,
                          int32_t depth);
-void FreePixelBuffer(PixelBuffer* buffer);
+void FreePixelBuffer(PixelBuffer* buffer) noexcept;
 bool ConvertTo8Bit(const PixelBuffer* source, bool addOpaqueAlpha, PixelBuffer* destination);
 bool CropPixelBuffer(const PixelBuffer* source, PixelBuffer* destination, int32_t width,
                      int32_t height, int32_t left, int32_t top);

@@ -13,12 +13,19 @@ constexpr DescriptorKeyID kKeyKeepColorProfile = MakeFourCC("wrtp");
 constexpr DescriptorKeyID kKeyLoopForever = MakeFourCC("wrtl");
 constexpr DescriptorKeyID kKeyUsePreview = MakeFourCC("useP");
 
+// A Handle suite that cannot dispose of a descriptor is as good as none. Asked
+// before a descriptor is taken, so that it stays with the host rather than
+// being dropped undisposed.
+bool CanDisposeDescriptors(int16_t* result) {
+  if (HandleSuite()->Dispose != nullptr) return true;
+  *result = errPlugInHostInsufficient;
+  return false;
+}
+
 // A null descriptor is not handed to the host: not every host's dispose
 // routine accepts one.
 void DisposeDescriptor(PIDescriptorHandle descriptor) {
-  if (descriptor == nullptr) return;
-  const PSHandleSuite2* handles = HandleSuite();
-  if (handles->Dispose != nullptr) handles->Dispose(descriptor);
+  if (descriptor != nullptr) HandleSuite()->Dispose(descriptor);
 }
 
 // Fetches an integer; false when the host reports an error, so that a value
@@ -95,7 +102,7 @@ void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_p
     *result = errPlugInHostInsufficient;
     return;
   }
-  if (procs.openReadDescriptorProc == nullptr) return;
+  if (procs.openReadDescriptorProc == nullptr || !CanDisposeDescriptors(result)) return;
   DescriptorKeyID no_required_keys[] = {0};
   PIReadDescriptor token = procs.openReadDescriptorProc(parameters->descriptor, no_required_keys);
   if (token == nullptr) return;
@@ -124,6 +131,7 @@ void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int1
       procs.putBooleanProc == nullptr || procs.closeWriteDescriptorProc == nullptr) {
     return;
   }
+  if (parameters->descriptor != nullptr && !CanDisposeDescriptors(result)) return;
   PIWriteDescriptor token = procs.openWriteDescriptorProc();
   if (token == nullptr) return;
   procs.putIntegerProc(token, kKeyQuality, config.quality);

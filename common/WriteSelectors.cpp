@@ -1,5 +1,6 @@
 #include "WriteSelectors.h"
 
+#include "AnimationLength.h"
 #include "FileAccess.h"
 #include "HostBuffer.h"
 #include "ImageGathering.h"
@@ -60,6 +61,8 @@ void WriteStart(FormatRecord* record, PluginData* data, int16_t* result) {
   SetPlaneLayout(record);
   // A file left by the dialog's preview already carries its metadata.
   if (!HasBytes(data->encoded)) {
+    // Also here: a replayed action may reach write start without options.
+    if (data->write_config.animation) RefuseOverlongAnimation(record, result);
     if (*result == 0) EncodeDocument(record, data, result);
     if (*result == 0 && !AddMetadataChunks(data->write_config, data->metadata, &data->encoded)) {
       *result = writErr;

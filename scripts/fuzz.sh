@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for a bounded time, side by
-# side, from seeds made here: the corpus files (../shared/corpus) and small
-# files the reference tools make. Fails when any target finds a crash, a leak
-# or undefined behaviour; the input that did it is kept in the work folder.
+# side, from seeds made here: the corpus files (../shared/corpus), small files
+# the reference tools make, and the inputs kept in fuzz/regressions/. Fails
+# when any target finds a crash, a leak, undefined behaviour, a failed check or
+# a time-out; each such input is copied into fuzz/regressions/ (commit it with
+# the fix) and the commands that replay it are printed.
 #   scripts/fuzz.sh BUILD_DIR [SECONDS_PER_TARGET]
+# A run is repeatable: the pictures behind the seeds and libFuzzer's own
+# choices come from one number, LUMIVANE_FUZZ_SEED (printed; default 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 seconds=${2:-60}
+seed=${LUMIVANE_FUZZ_SEED:-1}
 corpus=$root/../shared/corpus
+regressions=$root/fuzz/regressions
 work=${LUMIVANE_FUZZ_WORK:-$build/fuzz-work}
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
+
+# BYTES bytes of noise, the same for the same seed and name.
+noise() {  # noise BYTES NAME
+  python3 -c 'import random, sys
+r = random.Random(sys.argv[1])
+sys.stdout.buffer.write(bytes(r.getrandbits(8) for _ in range(int(sys.argv[2]))))' \
+    "$seed/$2" "$1"
+}
 
 # Pictures for the reference tools: a PPM of noise and a PAM with alpha.
 picture() {  # picture FILE WIDTH HEIGHT CHANNELS
@@ -23,7 +37,7 @@ picture() {  # picture FILE WIDTH HEIGHT CHANNELS
     printf 'P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n' \
       "$width" "$height" >"$file"
   fi
-  head -c $((width * height * channels)) /dev/urandom >>"$file"
+  noise $((width * height * channels)) "${file##*/}" >>"$file"
 }
 
 # WebP files of every kind the open side meets, kept small so that each run
@@ -42,7 +56,7 @@ reference_seeds() {
     -o "$out/animated.webp" >/dev/null 2>&1
   printf 'Exif\0\0MM\0*\0\0\0\10\0\0' >"$tmp/exif"
   printf '<x:xmpmeta xmlns:x="adobe:ns:meta/"/>' >"$tmp/xmp"
-  head -c 128 /dev/urandom >"$tmp/icc"
+  noise 128 icc >"$tmp/icc"
   webpmux -set exif "$tmp/exif" "$out/lossy-alpha.webp" -o "$tmp/e.webp" >/dev/null 2>&1
   webpmux -set xmp "$tmp/xmp" "$tmp/e.webp" -o "$tmp/ex.webp" >/dev/null 2>&1
   webpmux -set icc "$tmp/icc" "$tmp/ex.webp" -o "$out/metadata.webp" >/dev/null 2>&1
@@ -75,7 +89,8 @@ frame_duration_seeds() {
   done
 }
 
-# Seeds of each target, by the target's name without lumivane_fuzz_.
+# Seeds of each target, by the target's name without lumivane_fuzz_; the
+# inputs it once failed on come too.
 seeds_for() {
   local name=$1 out=$seeds/$1
   case $name in
@@ -84,7 +99,22 @@ seeds_for() {
     save) save_seeds "$out" ;;
     *) mkdir -p "$out" ;;
   esac
+  find "$regressions" -maxdepth 1 -type f -name "$name-*" -exec cp {} "$out/" \;
   echo "$out"
+}
+
+# Copies the inputs a target failed on into fuzz/regressions/ as
+# <target>-<kind>-<sha1> and prints how to replay each.
+keep_findings() {  # keep_findings NAME TARGET FOLDER
+  local name=$1 target=$2 found=$3 artifact kept
+  for artifact in "$found"/crash-* "$found"/leak-* "$found"/timeout-* "$found"/oom-*; do
+    [[ -f $artifact ]] || continue
+    kept=$regressions/$name-${artifact##*/}
+    cp "$artifact" "$kept"
+    echo "  kept $kept"
+    echo "  replay: $target $kept"
+    echo "     or: ctest --test-dir build-native -R fuzz_regressions_$name (also build-sanitize)"
+  done
 }
 
 # Save inputs: a header of settings and document geometry, then pixels; the
@@ -93,7 +123,7 @@ save_seeds() {
   local out=$1 i
   mkdir -p "$out"
   for i in 0 1 2 3; do
-    head -c $((64 + i * 256)) /dev/urandom >"$out/document$i"
+    noise $((64 + i * 256)) "document$i" >"$out/document$i"
   done
 }
 
@@ -103,16 +133,19 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$work"
 targets=$(find "$build/bin" -maxdepth 1 -type f -name 'lumivane_fuzz_*' | sort)
 [[ -n $targets ]] || { echo "no fuzz targets in $build/bin"; exit 1; }
+echo "fuzz seed $seed (LUMIVANE_FUZZ_SEED=$seed repeats this run)"
 
 declare -A pids
 for target in $targets; do
   name=${target##*/lumivane_fuzz_}
   seed_dir=$(seeds_for "$name")
   found=$work/$name
+  # What an earlier run left would make this one depend on it.
+  rm -rf "$found"
   mkdir -p "$found"
   echo "fuzzing $name for ${seconds}s from $(find "$seed_dir" -type f | wc -l) seeds"
-  "$target" -max_total_time="$seconds" -max_len=100000 -timeout=30 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$found/" "$found" "$seed_dir" \
+  "$target" -seed="$seed" -max_total_time="$seconds" -max_len=100000 -timeout=30 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$found/" "$found" "$seed_dir" \
     >"$work/$name.log" 2>&1 &
   pids[$name]=$!
 done
@@ -123,8 +156,9 @@ for name in "${!pids[@]}"; do
     echo "$name: $(grep -E '^stat::number_of_executed_units' "$work/$name.log" | awk '{print $2}') runs, no finding"
   else
     failed=1
-    echo "$name: FINDING (inputs in $work/$name/, log $work/$name.log)"
+    echo "$name: FINDING (log $work/$name.log)"
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$work/$name.log" | head -20 || true
+    keep_findings "$name" "$build/bin/lumivane_fuzz_$name" "$work/$name"
   fi
 done
 exit "$failed"

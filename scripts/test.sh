@@ -6,7 +6,8 @@
 #   sanitize    the native tests again, everything built with address and
 #               undefined-behaviour sanitizers; any finding fails the run
 #   fuzz        the libFuzzer targets (clang), each run for a bounded time
-#               from seeds of the corpus and the reference tools
+#               from seeds of the corpus, the reference tools and
+#               fuzz/regressions/, with a fixed printed seed
 # `scripts/test.sh STEP...` runs only the steps named (set-up included).
 # Every step runs even when an earlier one failed; the run fails when any
 # step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT

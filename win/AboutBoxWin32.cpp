@@ -16,11 +16,13 @@ constexpr int32_t kAboutBoxTemplate = 16091;
 constexpr int kAboutText = 5;
 constexpr int kDocumentationButton = 10;
 
+// A host that cannot browse (no suite, or a suite without the routine): the
+// button does nothing and the box stays.
 void OpenDocumentation() {
   try {
-    GetFileListSuite()->BrowseUrl(kDocumentationUrl);
+    const PSGetFileListSuite4* file_list = GetFileListSuite();
+    if (file_list->BrowseUrl != nullptr) file_list->BrowseUrl(kDocumentationUrl);
   } catch (const HostSuiteUnavailable&) {
-    // A host that cannot browse: the button does nothing and the box stays.
   }
 }
 

@@ -1,10 +1,15 @@
 // Thin wrappers over the options dialog's controls: a trackbar, a small
-// number box and a group of radio buttons.
+// number box, a group of radio buttons, and texts written only when changed.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+
+// Sets a control's text only when it differs. Setting it repaints the control
+// at once; from within the dialog's own paint that wipes the control until
+// something else repaints it.
+void WriteTextIfChanged(HWND control, const char* text);
 
 class SliderControl {
  public:

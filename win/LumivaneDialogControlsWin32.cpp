@@ -5,9 +5,17 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstring>
 
 #include "LumivaneDialogControls.h"
 #include "NumberText.h"
+
+void WriteTextIfChanged(HWND control, const char* text) {
+  char current[256] = {};
+  const int length = GetWindowTextA(control, current, sizeof current);
+  if (length < static_cast<int>(sizeof current) - 1 && std::strcmp(current, text) == 0) return;
+  SetWindowTextA(control, text);
+}
 
 void SliderControl::SetRange(int32_t minimum, int32_t maximum) const {
   SendMessageA(window, TBM_SETRANGEMIN, FALSE, minimum);

@@ -64,7 +64,7 @@ VRect LumivaneDialog::PreviewArea() const {
 }
 
 void LumivaneDialog::SetPreviewCaption(const char* caption) {
-  SendMessageA(preview_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
+  WriteTextIfChanged(preview_box, caption);
 }
 
 void LumivaneDialog::ShowFrameControls(bool show) {
@@ -203,7 +203,8 @@ void LumivaneDialog::PaintPreview() {
   }
   if (config.animation) {
     ShowFrameControls(true);
-    SetWindowTextA(duration_label, DurationText(decoded_frames[current_frame].duration_ms).c_str());
+    WriteTextIfChanged(duration_label,
+                       DurationText(decoded_frames[current_frame].duration_ms).c_str());
   }
   if (!DrawPreview(area)) FailPreview();
 }

@@ -1,7 +1,7 @@
 #include "OptionsSelectors.h"
 
-#include <cstring>
-
+#include "../common/AnimationLength.h"
+#include "../common/ErrorString.h"
 #include "../common/FrameLayerName.h"
 #include "../common/ImageGathering.h"
 #include "../common/MetadataExport.h"
@@ -22,16 +22,6 @@ constexpr char kTooLargeMessage[] = "WebP images can be at most 16383 x 16383 pi
 
 }  // namespace
 
-void ReportErrorString(FormatRecord* record, const char* text) {
-  if (record->errorString == nullptr || text == nullptr) return;
-  const size_t length = std::strlen(text);
-  if (length >= 255) return;
-  unsigned char* pascal = *record->errorString;
-  pascal[0] = static_cast<unsigned char>(length);
-  std::memcpy(pascal + 1, text, length);
-  pascal[length + 1] = 0;
-}
-
 void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
   record->maxData = 0;
   if (record->imageMode != plugInModeRGBColor) {
@@ -44,7 +34,10 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
   if (HostImageWidth(record) > kMaxWebPDimension || HostImageHeight(record) > kMaxWebPDimension) {
     ReportErrorString(record, kTooLargeMessage);
     *result = errReportString;
+    return;
   }
+  // No dialog opens for an animation that the encoder cannot time.
+  if (DetectAnimation(record)) RefuseOverlongAnimation(record, result);
 }
 
 bool DetectAnimation(const FormatRecord* record) {

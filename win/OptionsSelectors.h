@@ -7,4 +7,3 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData* data, int16_t* resul
 void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
                         SPPluginRef* plugin_ref);
 bool DetectAnimation(const FormatRecord* record);
-void ReportErrorString(FormatRecord* record, const char* text);

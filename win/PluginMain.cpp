@@ -120,12 +120,14 @@ void RunSelector(int16_t selector, void* param_block, intptr_t* slot, int16_t* r
 
 LUMIVANE_EXPORT void PluginMain(int16_t selector, void* pluginParamBlock, intptr_t* pluginData,
                                 int16_t* result) {
+  // Every step needs all three; a call without one cannot be answered.
+  if (pluginParamBlock == nullptr || pluginData == nullptr || result == nullptr) return;
   try {
     RunSelector(selector, pluginParamBlock, pluginData, result);
   } catch (...) {
     // A host suite that could not be acquired, or exhaustion inside the
     // standard library: the host sees -1 and the suites stay cached until
     // the next call that releases them.
-    if (result != nullptr) *result = -1;
+    *result = -1;
   }
 }

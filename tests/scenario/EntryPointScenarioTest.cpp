@@ -3,6 +3,8 @@
 // acquired once with it, selectors without an operation change nothing, and
 // suites are released exactly at the end of a sequence.
 
+#include <cstring>
+
 #include "ScenarioSupport.h"
 
 namespace {
@@ -163,6 +165,33 @@ TEST(EntryPointScenario, AnEscapingExceptionIsMinusOneAndReleasesNothing) {
   EXPECT_EQ(host.Call(formatSelectorEstimateFinish), 0);
   host.CheckTeardown();
   EXPECT_NO_HOST_VIOLATIONS(host);
+}
+
+// Without a parameter block, a slot or a result there is nothing the call
+// could safely use: it returns at once, asks the host for nothing and writes
+// nowhere.
+TEST(EntryPointScenario, ANullBlockSlotOrResultTouchesNothing) {
+  for (int16_t selector : {formatSelectorAbout, formatSelectorReadStart, formatSelectorOptionsStart,
+                           formatSelectorWriteFinish}) {
+    for (int missing = 0; missing < 3; ++missing) {
+      SCOPED_TRACE(testing::Message() << "selector " << selector << " without " << missing);
+      SimulatedHost host(ModuleUnderTest());
+      FormatRecord& record = host.record();
+      const FormatRecord before = record;
+      intptr_t slot = 0;
+      int16_t result = 7;
+      void* block = selector == formatSelectorAbout ? static_cast<void*>(&host.about_record())
+                                                    : static_cast<void*>(&record);
+      host.module().entry()(selector, missing == 0 ? nullptr : block,
+                            missing == 1 ? nullptr : &slot, missing == 2 ? nullptr : &result);
+      EXPECT_EQ(slot, 0);
+      EXPECT_EQ(result, 7);
+      EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+      EXPECT_TRUE(host.faults().log().empty());
+      host.CheckTeardown();
+      EXPECT_NO_HOST_VIOLATIONS(host);
+    }
+  }
 }
 
 }  // namespace

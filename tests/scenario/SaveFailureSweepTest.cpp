@@ -69,14 +69,13 @@ SweepExpectation StillSaveExpectation(const SweptCall& call) {
   }
 }
 
-// Gathering the layers reports any failure before the last layer's read as
-// -20: the list came out short.
+// Gathering the layers reports a failed read before the last layer's as -20:
+// the list came out short. Memory that runs out stays -108 on any layer.
 SweepExpectation AnimationSaveExpectation(const SweptCall& call) {
   SweepExpectation expected = StillSaveExpectation(call);
-  const bool gathering = call.kind == HostCall::kBufferNew ||
-                         call.kind == HostCall::kChannelPortsCanRead ||
-                         call.kind == HostCall::kChannelPortsReadPixels;
-  if (gathering && call.selector == formatSelectorWriteStart) expected.results.insert(writErr);
+  const bool reading = call.kind == HostCall::kChannelPortsCanRead ||
+                       call.kind == HostCall::kChannelPortsReadPixels;
+  if (reading && call.selector == formatSelectorWriteStart) expected.results.insert(writErr);
   if (call.kind == HostCall::kAcquireChannelPortsSuite) expected.next_result = writErr;
   return expected;
 }

@@ -27,12 +27,13 @@ Document StillDocument(int32_t width, int32_t height, int16_t mode = plugInModeR
 }
 
 // A document of `count` layers, each named with a duration.
-Document LayeredDocument(size_t count, int32_t size = 4) {
+Document LayeredDocument(size_t count, int32_t size = 4, int32_t duration_ms = 40) {
   std::vector<RgbaImage> images;
   std::vector<std::u16string> names;
   for (size_t i = 0; i < count; ++i) {
     images.push_back(Picture(size, size, uint8_t(i)));
-    names.push_back(AsciiToUtf16("Frame " + std::to_string(i + 1) + " (40 ms)"));
+    names.push_back(AsciiToUtf16("Frame " + std::to_string(i + 1) + " (" +
+                                 std::to_string(duration_ms) + " ms)"));
   }
   return MakeDocument(images, names, plugInModeRGBColor, 8);
 }
@@ -90,6 +91,7 @@ struct RefusalCase {
   int32_t width;
   int32_t height;
   const char* message;
+  size_t frames = 0;  // above 0: an animation of frames that last 16777215 ms each
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -99,7 +101,8 @@ class SaveRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(SaveRefusal, OptionsPrepareRefusesWithAMessageAndNothingIsWritten) {
   const RefusalCase& c = GetParam();
   SimulatedHost host(ModuleUnderTest());
-  const Document document = StillDocument(c.width, c.height, c.mode);
+  const Document document = c.frames > 0 ? LayeredDocument(c.frames, c.width, 16777215)
+                                         : StillDocument(c.width, c.height, c.mode);
   const std::string path = WriteScratchFile("refused.webp", "");
   const SaveOutcome outcome = RunSave(host, Replay(document, path));
   EXPECT_EQ(outcome.result, errReportString);
@@ -119,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"Wider", plugInModeRGBColor, 16384, 1,
                                 "WebP images can be at most 16383 x 16383 pixels"},
                     RefusalCase{"Taller", plugInModeRGBColor, 1, 16384,
-                                "WebP images can be at most 16383 x 16383 pixels"}),
+                                "WebP images can be at most 16383 x 16383 pixels"},
+                    RefusalCase{"AnimationPastTheEncodersClock", plugInModeRGBColor, 1, 1,
+                                "A WebP animation can last at most 2147483647 ms (about 24.8 "
+                                "days) in all",
+                                130}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(SaveScenario, LayersWithDurationsAreAnAnimationUpTo4095) {

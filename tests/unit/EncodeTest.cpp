@@ -154,6 +154,41 @@ TEST(EncodeStill, ReplacesThePreviousFileAndRefusesUnsuitableBuffers) {
   EXPECT_EQ(host.live_buffers(), 0u);
 }
 
+// Every encode leaves its input as it was, so a file does not depend on the
+// settings encoded before it (the dialog encodes one buffer again and again).
+// Fully transparent pixels carry colour: the lossless encoder would clear it.
+TEST(EncodeStill, ALosslessEncodeLeavesTheBufferForTheNextEncode) {
+  SaveTestHost host;
+  for (int compression : {0, 1, 2}) {
+    for (bool alpha : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "compression " << compression << " alpha " << alpha);
+      PixelBuffer image{};
+      FillPattern(&image, 40, 24);
+      uint8_t* p = static_cast<uint8_t*>(image.data);
+      for (int32_t i = 0; i < 40 * 24; ++i) p[4 * i + 3] = !alpha ? 255 : i % 3 == 0 ? 0 : 200;
+      const std::vector<uint8_t> before(p, p + 40 * 24 * 4);
+      WriteConfig lossy;
+      lossy.quality = 75;
+      lossy.compression = compression;
+      WriteConfig lossless = lossy;
+      lossless.quality = 100;
+
+      WebPData alone{nullptr, 0};
+      ASSERT_TRUE(EncodeStill(image, lossy, &alone));
+      WebPData file{nullptr, 0};
+      ASSERT_TRUE(EncodeStill(image, lossless, &file));
+      EXPECT_EQ(std::vector<uint8_t>(p, p + before.size()), before);
+      ASSERT_TRUE(EncodeStill(image, lossy, &file));
+      EXPECT_EQ(std::vector<uint8_t>(file.bytes, file.bytes + file.size),
+                std::vector<uint8_t>(alone.bytes, alone.bytes + alone.size));
+      ReleaseWebPData(&alone);
+      ReleaseWebPData(&file);
+      FreePixelBuffer(&image);
+    }
+  }
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
 struct DecodedAnimation {
   int frames = 0;
   uint32_t loop_count = 99;

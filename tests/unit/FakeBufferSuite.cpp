@@ -28,6 +28,7 @@ const PSBufferSuite1 kSuite = {New, Dispose, nullptr, nullptr};
 
 SPErr Acquire(const char* name, int32_t version, const void** suite) {
   if (std::strcmp(name, kPSBufferSuite) != 0 || version != kPSBufferSuiteVersion1) return -1;
+  if (fake->refuse_suite) return -1;
   *suite = &kSuite;
   return 0;
 }

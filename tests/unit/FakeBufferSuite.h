@@ -13,6 +13,7 @@ class FakeBufferSuite {
   FakeBufferSuite();
   ~FakeBufferSuite();
 
+  bool refuse_suite = false;       // the suite cannot be acquired
   bool refuse = false;             // New answers null
   uint32_t shortfall = 0;          // New grants this many bytes fewer than asked
   std::vector<uint32_t> requests;  // the sizes New was asked for

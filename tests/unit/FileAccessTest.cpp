@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "FakeBufferSuite.h"
+#include "FullPipe.h"
 #include "common/FileAccess.h"
 #include "common/HostBuffer.h"
 #include "host/HostFile.h"
@@ -198,6 +199,17 @@ TEST_F(FileAccessTest, WriteFailures) {
   WriteBytes(0x100000003ull, bytes, &record_, &result_);
   EXPECT_EQ(result_, dskFulErr);
   EXPECT_EQ(Contents(), "");
+}
+
+// A write that goes out in part is a full disk; a write that fails outright
+// stays writErr (WriteFailures).
+TEST_F(FileAccessTest, AShortWriteIsADiskFull) {
+  FullPipe pipe;
+  ASSERT_TRUE(pipe.is_open());
+  pipe.Attach(&record_);
+  std::vector<uint8_t> bytes(FullPipe::kOverflowingCount, 'w');
+  WriteBytes(bytes.size(), bytes.data(), &record_, &result_);
+  EXPECT_EQ(result_, dskFulErr);
 }
 
 }  // namespace

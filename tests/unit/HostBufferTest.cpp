@@ -50,6 +50,35 @@ TEST(HostBuffer, FreeingAnEmptySlotStillAsksTheHost) {
   EXPECT_EQ(host.disposes, 1);
 }
 
+// A release runs in destructors: it never throws, and a block that cannot go
+// back yet stays reachable, in its slot or, for a slot that is going away, in
+// the module's list until the suite can be reached again.
+TEST(HostBuffer, ABlockThatCannotGoBackIsKept) {
+  static_assert(noexcept(FreeHostBuffer(nullptr)));
+  static_assert(noexcept(FreeTransientHostBuffer(nullptr)));
+  FakeBufferSuite host;
+  HostBuffer kept = nullptr;
+  HostBuffer transient = nullptr;
+  int16_t result = 0;
+  AllocateHostBuffer(16, &kept, &result);
+  AllocateHostBuffer(16, &transient, &result);
+  ASSERT_EQ(result, 0);
+  ReleaseHostSuites();
+  host.refuse_suite = true;
+  FreeHostBuffer(&kept);
+  EXPECT_NE(kept, nullptr);
+  FreeTransientHostBuffer(&transient);
+  EXPECT_EQ(transient, nullptr);
+  EXPECT_EQ(StrandedHostBlockCount(), 1u);
+  EXPECT_EQ(host.live, 2);
+
+  host.refuse_suite = false;
+  FreeHostBuffer(&kept);  // hands back the stranded block too
+  EXPECT_EQ(kept, nullptr);
+  EXPECT_EQ(StrandedHostBlockCount(), 0u);
+  EXPECT_EQ(host.live, 0);
+}
+
 TEST(HostBuffer, WithoutAHostTheCallThrows) {
   SetBasicSuite(nullptr);
   HostBuffer slot = nullptr;

@@ -266,4 +266,23 @@ TEST_F(ImageGathering, LayerFailuresEndWithWritErr) {
   }
 }
 
+// Memory that runs out is reported as such on whichever layer it happens.
+TEST_F(ImageGathering, LayerMemoryRunningOutIsMemFullErr) {
+  for (int granted : {0, 1, 2}) {
+    SCOPED_TRACE(granted);
+    TestDocument doc(8);
+    for (const char16_t* name : {u"(10 ms)", u"(20 ms)", u"(30 ms)"}) {
+      doc.AddLayer(name, doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}));
+    }
+    record_.documentInfo = &doc.document;
+    host_.grant_buffers = granted;
+    int16_t result = 0;
+    FrameList frames;
+    GatherLayerFrames(&record_, &data_, &result, &frames);
+    EXPECT_EQ(result, memFullErr);
+    ClearFrameList(&frames);
+    EXPECT_EQ(host_.live_buffers(), 0u);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "SaveTestHost.h"
+#include "common/ErrorString.h"
+#include "common/WriteSelectors.h"
 #include "win/OptionsSelectors.h"
 
 namespace {
@@ -98,6 +100,53 @@ TEST(DetectAnimation, TwoTo4095LayersAllWithDurationsAreAnAnimation) {
   }
   FormatRecord record{};
   EXPECT_FALSE(DetectAnimation(&record));
+}
+
+// The encoder's clock is a signed 32-bit count of milliseconds: 128 frames of
+// the longest duration and one of 127 ms reach it exactly.
+TEST(AnimationLength, RefusedAtOptionsPrepareAndWriteStartPastTheEncodersClock) {
+  struct Case {
+    size_t longest_frames;
+    const char16_t* last;
+    int16_t expected;
+  };
+  for (const Case& c : {Case{128, u"(127 ms)", 0}, Case{128, u"(128 ms)", errReportString},
+                        Case{130, u"(16777215 ms)", errReportString},
+                        Case{130, u"Background", 0}}) {  // a still image: no clock
+    SCOPED_TRACE(testing::Message() << c.longest_frames << " long frames, then " << c.expected);
+    std::vector<std::u16string> names(c.longest_frames, u"Frame 1 (16777215 ms)");
+    names.push_back(c.last);
+    Layers layers(names);
+    const char* message =
+        c.expected != 0 ? "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all"
+                        : "";
+    Str255 error_string = {};
+    FormatRecord record{};
+    record.imageMode = plugInModeRGBColor;
+    record.documentInfo = &layers.document;
+    record.errorString = &error_string;
+    int16_t result = 0;
+    HandleOptionsPrepare(&record, nullptr, &result);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(PascalText(error_string), message);
+
+    // Write start refuses before it gathers anything.
+    SaveTestHost host;
+    PluginData data;
+    InitializePluginData(&data);
+    data.channel_ports = host.ports();
+    data.write_config.animation = DetectAnimation(&record);
+    error_string[0] = 0;
+    result = 0;
+    WriteStart(&record, &data, &result);
+    // The layers have no channels, so a save that is not refused fails later.
+    EXPECT_EQ(result == errReportString, c.expected != 0) << result;
+    EXPECT_EQ(PascalText(error_string), message);
+    if (c.expected != 0) {
+      EXPECT_EQ(host.buffer_requests(), 0);
+    }
+    EXPECT_EQ(host.live_buffers(), 0u);
+  }
 }
 
 TEST(OptionsStart, AReplayedSaveSkipsTheDialogAndGathersNothing) {

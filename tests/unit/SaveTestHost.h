@@ -70,10 +70,12 @@ class SaveTestHost {
 
   // Failure switches.
   bool fail_buffer = false;
+  int grant_buffers = -1;  // when not negative: the number of requests granted before refusals
   bool fail_can_read = false;
   bool fail_read = false;
   bool shrink_read_rect = false;
   bool property_error_with_handle = false;  // Get fails but still hands a handle over
+  void RemoveHandleDispose() { handles_.Dispose = nullptr; }
 
  private:
   static SPErr Acquire(const char* name, int32_t, const void** suite) {
@@ -92,7 +94,10 @@ class SaveTestHost {
 
   static Ptr BufferNew(uint32_t* size, uint32_t) {
     ++instance_->buffer_requests_;
-    if (instance_->fail_buffer) return nullptr;
+    if (instance_->fail_buffer ||
+        (instance_->grant_buffers >= 0 && instance_->buffer_requests_ > instance_->grant_buffers)) {
+      return nullptr;
+    }
     Ptr p = static_cast<Ptr>(std::malloc(*size == 0 ? 1 : *size));
     instance_->live_buffers_.insert(p);
     return p;

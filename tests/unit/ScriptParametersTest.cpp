@@ -171,4 +171,29 @@ TEST_F(ScriptParameters, WriteRecordsTheSixKeysInOrderAndReplacesTheDescriptor) 
   EXPECT_EQ(host_.live_handles(), 1u);  // the old one disposed, the new one the host's
 }
 
+// Without the Handle suite's Dispose routine the descriptor cannot be
+// consumed: it stays with the host, untouched, and the host is told.
+TEST_F(ScriptParameters, AHandleSuiteWithoutDisposeLeavesTheDescriptor) {
+  host_.RemoveHandleDispose();
+  FakeDescriptors::entries = {{MakeFourCC("wrtq"), 10, 0}};
+  FakeDescriptors::written.clear();
+  FakeDescriptors::recorded = host_.MakeHandle("new");
+  const Handle descriptor = host_.MakeHandle("old");
+  for (bool write : {false, true}) {
+    SCOPED_TRACE(write ? "write" : "read");
+    parameters_.descriptor = descriptor;
+    WriteConfig settings;
+    int16_t result = 0;
+    if (write) {
+      WriteScriptParameters(&record_, settings, &result);
+    } else {
+      ReadScriptParameters(&record_, &settings, nullptr, &result);
+    }
+    EXPECT_EQ(result, errPlugInHostInsufficient);
+    EXPECT_EQ(parameters_.descriptor, descriptor);
+    EXPECT_EQ(settings.quality, 75);
+    EXPECT_TRUE(FakeDescriptors::written.empty());
+  }
+}
+
 }  // namespace

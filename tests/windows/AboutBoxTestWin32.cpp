@@ -5,6 +5,7 @@
 #include "DialogTestHost.h"
 #include "common/HostSuites.h"
 #include "win/AboutBox.h"
+#include "win/AboutBoxProc.h"
 #include "win/AboutBoxText.h"
 
 namespace {
@@ -39,6 +40,17 @@ TEST(AboutBox, ShowsTheVersionsAndBrowsesOncePerClick) {
   ASSERT_EQ(host.browsed_urls().size(), 2u);
   EXPECT_EQ(host.browsed_urls()[0], kDocumentationUrl);
   EXPECT_EQ(host.acquisitions(kPSGetFileListSuite), 1);
+}
+
+// Called directly rather than through a dialog: the window manager would
+// swallow the access violation of a call through the missing routine.
+TEST(AboutBox, AHostWithoutTheUrlRoutineLeavesTheLinkInert) {
+  DialogTestHost host;
+  ASSERT_TRUE(host.module_loaded());
+  host.set_without_browse_url(true);
+  EXPECT_EQ(AboutBoxProc(nullptr, WM_COMMAND, MAKEWPARAM(kLink, BN_CLICKED), 0), TRUE);
+  EXPECT_TRUE(host.browsed_urls().empty());
+  ReleaseHostSuites();
 }
 
 TEST(AboutBox, AKeyOrTheCloseCommandClosesIt) {

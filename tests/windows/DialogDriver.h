@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class DialogDriver {
  public:
@@ -50,9 +51,18 @@ class DialogDriver {
   RECT ClientRect(int id) const;
   // The dialog's client area as it is on the screen, as a PNG file.
   bool Capture(const std::string& png_path) const;
+  // How many pixels of a rectangle of the client area are dark on the screen
+  // (text, lines), or -1 when it cannot be captured.
+  int DarkPixels(const RECT& client) const;
+  // Puts a window over the dialog and takes it away again, so that the
+  // dialog repaints what it uncovers, and waits for that paint.
+  void CoverAndUncover();
 
  private:
   void Run(const char* caption, const Script& script);
+  // The screen's pixels under a rectangle of the client area, blue, green,
+  // red and a fourth byte each, row by row.
+  bool Grab(const RECT& client, std::vector<unsigned char>* bgra) const;
   std::thread thread_;
   HWND dialog_ = nullptr;
 };

@@ -135,13 +135,12 @@ RECT DialogDriver::ClientRect(int id) const {
   return r;
 }
 
-bool DialogDriver::Capture(const std::string& png_path) const {
-  // The client area: without a window manager the frame is not painted.
-  RECT r = {};
-  if (!GetClientRect(dialog_, &r)) return false;
+bool DialogDriver::Grab(const RECT& client, std::vector<unsigned char>* bgra) const {
+  RECT r = client;
   MapWindowPoints(dialog_, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return false;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
@@ -160,17 +159,48 @@ bool DialogDriver::Capture(const std::string& png_path) const {
     SelectObject(memory, old);
   }
   if (ok) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    const unsigned char* bgra = static_cast<const unsigned char*>(bits);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-      rgb[i * 3] = bgra[i * 4 + 2];
-      rgb[i * 3 + 1] = bgra[i * 4 + 1];
-      rgb[i * 3 + 2] = bgra[i * 4];
-    }
-    ok = stbi_write_png(png_path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    const unsigned char* first = static_cast<const unsigned char*>(bits);
+    bgra->assign(first, first + static_cast<size_t>(width) * height * 4);
   }
   if (bitmap != nullptr) DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+bool DialogDriver::Capture(const std::string& png_path) const {
+  // The client area: without a window manager the frame is not painted.
+  RECT r = {};
+  std::vector<unsigned char> bgra;
+  if (!GetClientRect(dialog_, &r) || !Grab(r, &bgra)) return false;
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    rgb[i * 3] = bgra[i * 4 + 2];
+    rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  return stbi_write_png(png_path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+int DialogDriver::DarkPixels(const RECT& client) const {
+  std::vector<unsigned char> bgra;
+  if (!Grab(client, &bgra)) return -1;
+  int dark = 0;
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    if (bgra[i] < 96 && bgra[i + 1] < 96 && bgra[i + 2] < 96) ++dark;
+  }
+  return dark;
+}
+
+void DialogDriver::CoverAndUncover() {
+  RECT r = {};
+  GetWindowRect(dialog_, &r);
+  HWND cover = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  UpdateWindow(cover);
+  DestroyWindow(cover);
+  Settle();
 }

@@ -45,6 +45,9 @@ class DialogTestHost {
   // Every displayPixels call, in order.
   std::vector<DrawnPixels> drawn() const;
   void set_fail_display(bool fail);
+  // Serves a GetFileList suite whose URL routine is missing, as an
+  // incomplete host might.
+  void set_without_browse_url(bool without) { without_browse_url_ = without; }
 
  private:
   static SPErr AcquireSuite(const char* name, int32_t version, const void** suite);
@@ -66,6 +69,7 @@ class DialogTestHost {
   std::vector<std::string> browsed_urls_;
   std::vector<DrawnPixels> drawn_;
   bool fail_display_ = false;
+  bool without_browse_url_ = false;
   // The plug-in draws on the dialog's thread while the test reads on its own.
   mutable CRITICAL_SECTION lock_;
 };

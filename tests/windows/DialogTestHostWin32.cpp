@@ -58,6 +58,7 @@ SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void
   static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose, nullptr, nullptr};
   static const PSGetFileListSuite4 file_list_suite = {
       nullptr, nullptr, nullptr, BrowseUrl, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const PSGetFileListSuite4 incomplete_file_list_suite = {};
   static const SPAccessSuite access_suite = {nullptr, nullptr, GetPluginAccess, nullptr,
                                              nullptr, nullptr, GetAccessInfo,   nullptr,
                                              nullptr, nullptr, nullptr,         nullptr};
@@ -66,7 +67,7 @@ SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void
   if (wanted == kPSBufferSuite && version == kPSBufferSuiteVersion1) {
     *suite = &buffer_suite;
   } else if (wanted == kPSGetFileListSuite && version == kPSGetFileListSuiteVersion4) {
-    *suite = &file_list_suite;
+    *suite = current_host->without_browse_url_ ? &incomplete_file_list_suite : &file_list_suite;
   } else if (wanted == kSPAccessSuite && version == kSPAccessSuiteVersion) {
     *suite = &access_suite;
   } else {

@@ -192,7 +192,7 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
                      {38, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
                      {40, kButton, "         ", 6, 74, 659, 440, kGroupBox},
                      {41, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
-                     {42, kButton, "Preview: 12.3 kB", 14, 73, 80, 8, kCheckBox},
+                     {42, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
                      {45, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
                      {46, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
                      {47, kEdit, "", 595, 70, 24, 14, kNumberBox},

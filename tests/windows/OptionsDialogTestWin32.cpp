@@ -126,6 +126,27 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
+// The pixels to spare beside a check box's glyph when its caption is drawn at
+// the box's font; negative when the caption is cut.
+int CaptionSpare(HWND box) {
+  const std::string text = [&] {
+    char buffer[256] = {};
+    GetWindowTextA(box, buffer, sizeof buffer);
+    return std::string(buffer);
+  }();
+  HDC context = GetDC(box);
+  HGDIOBJ old = SelectObject(context, reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32A(context, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(context, old);
+  ReleaseDC(box, context);
+  RECT client = {};
+  GetClientRect(box, &client);
+  // The glyph and the gap the button leaves between it and the text.
+  const int room = client.right - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+  return room - static_cast<int>(extent.cx);
+}
+
 }  // namespace
 
 TEST_F(OptionsDialogTest, OpensWithTheSettingsAndTheDocumentsKinds) {
@@ -257,6 +278,27 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
   ReleaseWebPData(&expected);
 }
 
+// The switch's caption carries the one figure the preview exists to show: it
+// must be on the screen after every full repaint, not only after the user
+// touched a control. The check glyph is left out of the count.
+TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) {
+  Still(32, 32);
+  config.show_preview = true;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    RECT caption = d.ClientRect(kPreviewBox);
+    caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
+    ASSERT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: ")) << d.Text(kPreviewBox);
+    EXPECT_GT(d.DarkPixels(caption), 40) << "at first show";
+    d.CoverAndUncover();
+    EXPECT_GT(d.DarkPixels(caption), 40) << "after being uncovered";
+    RedrawWindow(d.dialog(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    d.Settle();
+    EXPECT_GT(d.DarkPixels(caption), 40) << "after a redraw with erase";
+    d.Click(kOkButton);
+  }));
+}
+
 TEST_F(OptionsDialogTest, KeepingTheColorProfileDrawsColourManaged) {
   Still(16, 16);
   Payload(kIccSlot, "icc profile");
@@ -375,6 +417,7 @@ TEST_F(OptionsDialogTest, FailingDisplayPixelsMakesThePreviewUnavailableAndTheDi
   host.set_fail_display(true);
   EXPECT_TRUE(Run([&](DialogDriver& d) {
     EXPECT_EQ(d.Text(kPreviewBox), "Preview is unavailable.");
+    EXPECT_GE(CaptionSpare(d.Item(kPreviewBox)), 0) << "the caption is cut";
     EXPECT_FALSE(d.Checked(kPreviewBox));
     host.set_fail_display(false);
     d.Click(kPreviewBox);  // switching on again retries

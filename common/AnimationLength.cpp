@@ -1,0 +1,38 @@
+#include "AnimationLength.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "ErrorString.h"
+#include "FrameLayerName.h"
+
+namespace {
+
+// As many layers as an animation can have frames.
+constexpr int kMaxFrames = 4095;
+
+// The error string is a host byte string, so the text stays plain ASCII.
+constexpr char kTooLongMessage[] =
+    "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all";
+
+// The sum, in 64 bits, of the durations that the layer names carry.
+int64_t TotalLayerDuration(const FormatRecord* record) {
+  if (record->documentInfo == nullptr) return 0;
+  int64_t total = 0;
+  int walked = 0;
+  for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
+       layer != nullptr && walked < kMaxFrames; layer = layer->next, ++walked) {
+    int32_t duration = 0;
+    if (ParseFrameDuration(layer->unicodeName, &duration)) total += duration;
+  }
+  return total;
+}
+
+}  // namespace
+
+void RefuseOverlongAnimation(FormatRecord* record, int16_t* result) {
+  if (*result != noErr) return;
+  if (TotalLayerDuration(record) <= std::numeric_limits<int32_t>::max()) return;
+  ReportErrorString(record, kTooLongMessage);
+  *result = errReportString;
+}

@@ -1,0 +1,11 @@
+// The animation encoder counts time in signed 32-bit milliseconds from the
+// start, so an animation can last at most 2147483647 ms (about 24.8 days) in
+// all, although each of its frames may last up to 16777215 ms.
+#pragma once
+
+#include "HostInterface.h"
+
+// When the durations in the document's layer names add up to more than the
+// encoder can count, reports a message that names the limit and sets the
+// result to errReportString. Does nothing when the result is already set.
+void RefuseOverlongAnimation(FormatRecord* record, int16_t* result);
