@@ -6,7 +6,8 @@
 #include "EncoderOwners.h"
 #include "LumivaneEncodeUtils.h"
 
-bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output) {
+bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
+                     HostProgress* progress) {
   if (frames == nullptr || frames->empty() || output == nullptr) return false;
   WebPConfig config;
   if (!WebPConfigInit(&config)) return false;
@@ -20,6 +21,9 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
   AnimEncoderPtr encoder(WebPAnimEncoderNew(first.width, first.height, &options));
   if (!encoder) return false;
 
+  const int64_t total = AnimationProgressTotal(frames->size());
+  int64_t step = int64_t(frames->size());  // the frames were gathered before
+  auto advance = [&] { return progress == nullptr || progress->Advance(++step, total); };
   // The encoder takes 32-bit timestamps; the running sum is kept in 64 bits
   // so that a total past INT32_MAX fails here instead of wrapping.
   int64_t timestamp = 0;
@@ -30,16 +34,16 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
     }
     timestamp += frame.duration_ms;
     if (timestamp < 0 || timestamp > std::numeric_limits<int32_t>::max()) return false;
+    if (!advance()) return false;
   }
   WebPPictureFree(picture.get());
   // A null picture at the end time closes the last frame with its duration.
   if (!WebPAnimEncoderAdd(encoder.get(), nullptr, static_cast<int>(timestamp), nullptr)) {
     return false;
   }
+  ScopedWebPData assembled;
+  if (!WebPAnimEncoderAssemble(encoder.get(), assembled.get()) || !advance()) return false;
   ReleaseWebPData(output);
-  if (!WebPAnimEncoderAssemble(encoder.get(), output)) {
-    ReleaseWebPData(output);
-    return false;
-  }
+  *output = assembled.Release();
   return true;
 }

@@ -4,6 +4,7 @@
 // later report says so without asking again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/HostInterface.h"
@@ -28,3 +29,9 @@ class HostProgress {
   int64_t last_done_ = -1;
   bool cancelled_ = false;
 };
+
+// The steps of a save of an animation of `frames` frames: each frame
+// gathered, each frame encoded, then the file assembled.
+constexpr int64_t AnimationProgressTotal(size_t frames) { return 2 * int64_t(frames) + 1; }
+// The steps of a still save: the encoder's own percentage.
+constexpr int64_t kStillProgressTotal = 100;

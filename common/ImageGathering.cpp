@@ -160,7 +160,7 @@ void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* re
 }
 
 void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* result,
-                       FrameList* frames) {
+                       FrameList* frames, HostProgress* progress) {
   const ReadImageDocumentDesc* document = record != nullptr ? record->documentInfo : nullptr;
   int32_t width = 0;
   int32_t height = 0;
@@ -181,7 +181,12 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
     }
     ReadImage(data, result, layer->compositeChannelsList, layer->transparency, width, height,
               document->depth, &frame.pixels);
-    if (*result == 0) ++completed;
+    if (*result != 0) break;
+    ++completed;
+    if (progress != nullptr && !progress->Advance(completed, AnimationProgressTotal(count))) {
+      *result = userCanceledErr;
+      return;
+    }
   }
   // A failed read of the last layer keeps its own code, and so does memory
   // that ran out on any layer; anything else shorter than the count is a

@@ -1,6 +1,7 @@
 // Pulling the document's pixels from the host through the ChannelPorts suite.
 #pragma once
 
+#include "HostProgress.h"
 #include "PixelBuffer.h"
 
 void ReadChannel(PluginData* data, int16_t* result, const ReadChannelDesc* channel,
@@ -10,5 +11,7 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
                PixelBuffer* output);
 void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* result,
                        PixelBuffer* output);
+// With a progress reporter, each frame gathered is reported to the host, and
+// a cancel by the user ends the gathering with userCanceledErr.
 void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* result,
-                       FrameList* frames);
+                       FrameList* frames, HostProgress* progress = nullptr);

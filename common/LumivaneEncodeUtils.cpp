@@ -60,9 +60,17 @@ bool TakeOwnCopy(WebPPicture* picture) {
   return true;
 }
 
+// libwebp's progress hook: a zero answer makes WebPEncode stop with
+// VP8_ENC_ERROR_USER_ABORT.
+int ReportEncodeProgress(int percent, const WebPPicture* picture) {
+  return static_cast<HostProgress*>(picture->user_data)->Advance(percent, kStillProgressTotal) ? 1
+                                                                                               : 0;
+}
+
 }  // namespace
 
-bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output) {
+bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
+                 HostProgress* progress) {
   if (output == nullptr) return false;
   WebPConfig config;
   if (!WebPConfigInit(&config)) return false;  // library and headers disagree
@@ -77,7 +85,15 @@ bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPDat
   ScopedMemoryWriter writer;
   picture->writer = WebPMemoryWrite;
   picture->custom_ptr = writer.get();
+  if (progress != nullptr) {
+    picture->progress_hook = ReportEncodeProgress;
+    picture->user_data = progress;
+  }
   if (!WebPEncode(&config, picture.get())) return false;  // the writer frees its partial output
+  // The encoder need not report its last step; the host's bar ends full.
+  if (progress != nullptr && !progress->Advance(kStillProgressTotal, kStillProgressTotal)) {
+    return false;
+  }
   ReleaseWebPData(output);
   writer.ReleaseInto(output);
   return true;

@@ -14,18 +14,23 @@ namespace {
 bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size != 0; }
 
 // Gathers the document (every layer as a frame, or the merged image) and
-// encodes it into data->encoded.
+// encodes it into data->encoded, showing the host's progress bar as it goes;
+// a cancel by the user ends it with userCanceledErr.
 void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
+  HostProgress progress(record);
   bool encoded = false;
   if (data->write_config.animation) {
     ScopedFrameList frames;
-    GatherLayerFrames(record, data, result, frames.get());
-    if (*result == 0) encoded = EncodeAnimation(frames.get(), data->write_config, &data->encoded);
+    GatherLayerFrames(record, data, result, frames.get(), &progress);
+    if (*result == 0) {
+      encoded = EncodeAnimation(frames.get(), data->write_config, &data->encoded, &progress);
+    }
   } else {
     ScopedPixelBuffer image;
     GatherMergedImage(record, data, result, image.get());
-    if (*result == 0) encoded = EncodeStill(*image, data->write_config, &data->encoded);
+    if (*result == 0) encoded = EncodeStill(*image, data->write_config, &data->encoded, &progress);
   }
+  if (*result == 0 && progress.cancelled()) *result = userCanceledErr;
   if (*result == 0 && (!encoded || !HasBytes(data->encoded))) *result = writErr;
 }
 

@@ -64,6 +64,8 @@ SweepExpectation StillSaveExpectation(const SweptCall& call) {
     case HostCall::kDescriptorCloseRead:
     case HostCall::kDescriptorCloseWrite:
       return {{errPlugInHostInsufficient}};  // the close's own code, as injected
+    case HostCall::kTestAbort:
+      return {{userCanceledErr}};  // the user cancelled at that poll
     default:
       return {};
   }
