@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${LUMIVANE_BUILD_ROOT:-$root}/build-native
 file=${1:-$(cd "$root/.." && pwd)/shared/corpus/aruiz+webp-pixbuf-loader/tests/data/t3.webp}
 
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" demo
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 ninja -C "$dir" -j "${LUMIVANE_JOBS:-$(nproc)}"
 
