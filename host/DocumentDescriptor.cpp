@@ -85,12 +85,13 @@ DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(doc
   descriptor_.bounds = VRect{0, 0, document.height, document.width};
   descriptor_.hResolution = 72 << 16;
   descriptor_.vResolution = 72 << 16;
-  descriptor_.mergedCompositeInfo = MakeList(document.composite);
-  descriptor_.mergedTransparency = MakeList(document.transparency);
+  descriptor_.mergedCompositeInfo = MakeList(document.composite, -1);
+  descriptor_.mergedTransparency = MakeList(document.transparency, -1);
   ReadLayerDesc* previous = nullptr;
   for (const DocumentLayer& layer : document.layers) {
-    layers_.push_back(ReadLayerDesc{nullptr, MakeList(layer.composite),
-                                    MakeList(layer.transparency),
+    const int32_t index = static_cast<int32_t>(layers_.size());
+    layers_.push_back(ReadLayerDesc{nullptr, MakeList(layer.composite, index),
+                                    MakeList(layer.transparency, index),
                                     reinterpret_cast<const unichar*>(layer.name.c_str())});
     if (previous != nullptr) previous->next = &layers_.back();
     previous = &layers_.back();
@@ -99,11 +100,13 @@ DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(doc
   descriptor_.layerCount = static_cast<int32_t>(layers_.size());
 }
 
-ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes) {
+ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes,
+                                              int32_t layer) {
   ReadChannelDesc* head = nullptr;
   ReadChannelDesc* previous = nullptr;
   for (const DocumentPlane& plane : planes) {
-    ports_.push_back(HostChannelPort{&plane, document_.width, document_.height, document_.depth});
+    ports_.push_back(
+        HostChannelPort{&plane, document_.width, document_.height, document_.depth, layer});
     port_set_.insert(&ports_.back());
     channels_.push_back(ReadChannelDesc{nullptr, &ports_.back(),
                                         VRect{0, 0, document_.height, document_.width},
@@ -117,7 +120,8 @@ ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& 
 
 bool DocumentDescriptor::Owns(PIChannelPort port) const { return port_set_.count(port) > 0; }
 
-void DocumentDescriptor::ServePorts(SimulatedHost& host) {
+void DocumentDescriptor::ServePorts(SimulatedHost& host, LayerReadObserver layer_read) {
+  layers_read_.clear();
   host.hooks().can_read = [this, &host](PIChannelPort port, Boolean* can_read) -> SPErr {
     if (!Owns(port) || can_read == nullptr) {
       host.violations().Add("ChannelPorts.CanRead: unknown port or null answer");
@@ -126,9 +130,15 @@ void DocumentDescriptor::ServePorts(SimulatedHost& host) {
     *can_read = true;
     return 0;
   };
-  host.hooks().read_pixels = [this, &host](PIChannelPort port, int32_t level, VRect* rect,
-                                           const PixelMemoryDesc* destination) -> SPErr {
+  host.hooks().read_pixels = [this, &host, layer_read](PIChannelPort port, int32_t level,
+                                                       VRect* rect,
+                                                       const PixelMemoryDesc* destination) -> SPErr {
     if (!Owns(port)) return Violation(host, "unknown port");
-    return ReadFromPort(host, *port, level, rect, destination);
+    const SPErr result = ReadFromPort(host, *port, level, rect, destination);
+    if (layer_read && result == 0 && port->layer >= 0 &&
+        layers_read_.insert(port->layer).second) {
+      layer_read(static_cast<int32_t>(layers_read_.size()), descriptor_.layerCount);
+    }
+    return result;
   };
 }

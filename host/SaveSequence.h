@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Document.h"
+#include "host/DocumentDescriptor.h"
 #include "host/EstimateSequence.h"
 #include "host/SaveDescriptors.h"
 #include "host/SimulatedHost.h"
@@ -23,6 +24,7 @@ struct SaveRequest {
   std::vector<DescriptorEntry> descriptor;
   // The 16-bit size fields only, as an older host gives them.
   bool host_lacks_32bit_coordinates = false;
+  LayerReadObserver layer_gathered;  // told as the plug-in reads each layer
 };
 
 struct SaveOutcome {
