@@ -26,7 +26,7 @@ packages_for() {
     fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
     arm64) echo "${base[*]} ${windows_toolchain[*]}" ;;
-    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
+    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} jq unzip" ;;
     *)
       echo "setup.sh: no step '$1'" >&2
       return 1
