@@ -130,13 +130,12 @@ void DocumentDescriptor::ServePorts(SimulatedHost& host, LayerReadObserver layer
     *can_read = true;
     return 0;
   };
-  host.hooks().read_pixels = [this, &host, layer_read](PIChannelPort port, int32_t level,
-                                                       VRect* rect,
-                                                       const PixelMemoryDesc* destination) -> SPErr {
+  host.hooks().read_pixels = [this, &host, layer_read](
+                                 PIChannelPort port, int32_t level, VRect* rect,
+                                 const PixelMemoryDesc* destination) -> SPErr {
     if (!Owns(port)) return Violation(host, "unknown port");
     const SPErr result = ReadFromPort(host, *port, level, rect, destination);
-    if (layer_read && result == 0 && port->layer >= 0 &&
-        layers_read_.insert(port->layer).second) {
+    if (layer_read && result == 0 && port->layer >= 0 && layers_read_.insert(port->layer).second) {
       layer_read(static_cast<int32_t>(layers_read_.size()), descriptor_.layerCount);
     }
     return result;

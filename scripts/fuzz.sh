@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for a bounded time, side by
-# side, from seeds made here: the corpus files (../shared/corpus) and small
-# files the reference tools make. Fails when any target finds a crash, a leak
-# or undefined behaviour; the input that did it is kept in the work folder.
+# side, from seeds made here: the corpus files (LUMIVANE_CORPUS, else
+# ../shared/corpus, when there is one) and small files the reference tools
+# make. Fails when any target finds a crash, a leak or undefined behaviour;
+# the input that did it is kept in the work folder.
 #   scripts/fuzz.sh BUILD_DIR [SECONDS_PER_TARGET]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 seconds=${2:-60}
-corpus=$root/../shared/corpus
+corpus=${LUMIVANE_CORPUS:-$root/../shared/corpus}
 work=${LUMIVANE_FUZZ_WORK:-$build/fuzz-work}
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT

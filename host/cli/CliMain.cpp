@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
   app.footer(kExitCodes);
   app.set_version_flag("--version", std::string(kPluginName) + " " + kPluginVersion + " (libwebp " +
                                         FormatLibraryVersion(WebPGetDecoderVersion()) + ")");
-  app.add_option("--module", context.module_path,
-                 std::string("the plug-in module (default: ") + kModuleFileName +
-                     " next to this program)")
+  app.add_option(
+         "--module", context.module_path,
+         std::string("the plug-in module (default: ") + kModuleFileName + " next to this program)")
       ->envname("LUMIVANE_MODULE");
   // At most one, so that a word that is no command is named as unexpected.
   app.require_subcommand(0, 1);

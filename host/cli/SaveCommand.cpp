@@ -154,10 +154,10 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   }
   if (staging != options.output) std::filesystem::remove(staging, ignored);
   if (exit_code == kExitOk) {
-    std::printf(
-        "%s: saved %zu %s as %s\n", options.output.c_str(), options.inputs.size(),
-        options.inputs.size() == 1 ? "picture" : "pictures",
-        document.layers.size() > 1 && !options.durations.empty() ? "an animation" : "a still image");
+    std::printf("%s: saved %zu %s as %s\n", options.output.c_str(), options.inputs.size(),
+                options.inputs.size() == 1 ? "picture" : "pictures",
+                document.layers.size() > 1 && !options.durations.empty() ? "an animation"
+                                                                         : "a still image");
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
@@ -166,39 +166,42 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
 }  // namespace
 
 void AddSaveCommand(CLI::App& app, CliContext& context) {
-  CLI::App* command =
-      app.add_subcommand("save", "save pictures as a still or animated WebP file");
+  CLI::App* command = app.add_subcommand("save", "save pictures as a still or animated WebP file");
   auto arguments = std::make_shared<SaveArguments>();
-  SaveArguments& a = *arguments;
-  command->add_option("OUT", a.output, "the WebP file to write")->required();
-  command->add_option("IN", a.inputs, "PNG pictures, one layer each")->required();
-  command->add_option("--quality", a.settings.quality, "0..100, 98 and above lossless")
+  SaveArguments& options = *arguments;
+  command->add_option("OUT", options.output, "the WebP file to write")->required();
+  command->add_option("IN", options.inputs, "PNG pictures, one layer each")->required();
+  command->add_option("--quality", options.settings.quality, "0..100, 98 and above lossless")
       ->check(CLI::Range(0, 100))
       ->capture_default_str();
-  command->add_option("--compression", a.compression, "compression effort")
+  command->add_option("--compression", options.compression, "compression effort")
       ->check(CLI::IsMember(kCompressions))
       ->capture_default_str();
-  command->add_flag("--keep-exif", a.settings.keep_exif, "keep the document's EXIF");
-  command->add_flag("--keep-xmp", a.settings.keep_xmp, "keep the document's XMP");
-  command->add_flag("--keep-color-profile", a.settings.keep_color_profile,
+  command->add_flag("--keep-exif", options.settings.keep_exif, "keep the document's EXIF");
+  command->add_flag("--keep-xmp", options.settings.keep_xmp, "keep the document's XMP");
+  command->add_flag("--keep-color-profile", options.settings.keep_color_profile,
                     "keep the document's colour profile");
   command->add_flag_callback(
-      "--no-loop", [&a] { a.settings.loop_forever = false; }, "an animation plays once");
-  command->add_option("--durations", a.durations,
-                      "D1,D2,... ms: names the layers \"Frame i (D ms)\", which makes several "
-                      "inputs an animation")
+      "--no-loop", [&options] { options.settings.loop_forever = false; },
+      "an animation plays once");
+  command
+      ->add_option("--durations", options.durations,
+                   "D1,D2,... ms: names the layers \"Frame i (D ms)\", which makes several "
+                   "inputs an animation")
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(CLI::Range(0, 1073741829));
-  command->add_option("--exif", a.exif_path, "the document's EXIF")->check(CLI::ExistingFile);
-  command->add_option("--xmp", a.xmp_path, "the document's XMP")->check(CLI::ExistingFile);
-  command->add_option("--icc", a.icc_path, "the document's colour profile")
-      ->check(CLI::ExistingFile);
-  command->add_option("--depth", a.depth, "the document's bits per sample")
+  // Files are not checked here: one that cannot be read is exit code 3, as
+  // for the pictures.
+  command->add_option("--exif", options.exif_path, "the document's EXIF");
+  command->add_option("--xmp", options.xmp_path, "the document's XMP");
+  command->add_option("--icc", options.icc_path, "the document's colour profile");
+  command->add_option("--depth", options.depth, "the document's bits per sample")
       ->check(CLI::IsMember({8, 16, 32}))
       ->capture_default_str();
-  command->add_option("--mode", a.mode, "the document's colour mode")
+  command->add_option("--mode", options.mode, "the document's colour mode")
       ->check(CLI::IsMember(kModes))
       ->capture_default_str();
-  command->callback([&context, arguments] { context.exit_code = RunSaveCommand(context, *arguments); });
+  command->callback(
+      [&context, arguments] { context.exit_code = RunSaveCommand(context, *arguments); });
 }

@@ -62,7 +62,8 @@ TEST(FilterFileScenario, AFileThatCannotBeReadIsNoWebPFile) {
 // RIFF/WEBP file at all.
 TEST(FilterFileScenario, RecognisesEveryCorpusFileWithAWebPHeader) {
   LUMIVANE_SKIP_WITHOUT_CORPUS();
-  std::ifstream index(test_corpus::Folder() / "INDEX.tsv");
+  const std::filesystem::path corpus = test_corpus::Folder();
+  std::ifstream index(corpus / "INDEX.tsv");
   ASSERT_TRUE(index) << "no corpus index";
   std::string line;
   std::getline(index, line);  // column names
@@ -75,7 +76,7 @@ TEST(FilterFileScenario, RecognisesEveryCorpusFileWithAWebPHeader) {
     // Truncated or corrupt files still carry the header; only these do not.
     const bool riff_webp = line.find("not a RIFF/WEBP file") == std::string::npos;
     std::string error;
-    ASSERT_TRUE(host.file().Open((test_corpus::Folder() / path).string(), FileAccess::kRead, &error)) << error;
+    ASSERT_TRUE(host.file().Open((corpus / path).string(), FileAccess::kRead, &error)) << error;
     EXPECT_EQ(RunFilterFile(host), riff_webp ? 0 : formatCannotRead) << path;
     ++files;
   }

@@ -218,16 +218,13 @@ TEST_F(ModuleResources, AboutBoxMatchesItsTable) {
                            "\nWebP 1.2.2\nA Photoshop plug-in for reading and writing WebP files.";
   constexpr uint32_t kHiddenDisabledDefault = 0x48000001;
   constexpr uint32_t kHiddenDisabledPush = 0x48000000;
-  ExpectControls(
-      dialog,
-      {
-          {1, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
-          {2, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
-          {5, kStatic,
-           text.c_str(),
-           10, 10, 180, 50, kLeftText},
-          {10, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180, 20, kPushButton},
-      });
+  ExpectControls(dialog, {
+                             {1, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
+                             {2, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
+                             {5, kStatic, text.c_str(), 10, 10, 180, 50, kLeftText},
+                             {10, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180,
+                              20, kPushButton},
+                         });
 }
 
 }  // namespace
