@@ -1,23 +1,15 @@
 # lumivane_webp: libwebp, libwebpmux and libwebpdemux. Natively Debian's shared
 # libraries; for Windows the static build of Debian's source package installed
-# into LUMIVANE_WEBP_PREFIX (scripts/build-libwebp-windows.sh makes it, and is
-# run here when no prefix is given).
+# into LUMIVANE_WEBP_PREFIX (scripts/build-libwebp-windows.sh makes it).
 add_library(lumivane_webp INTERFACE)
 if(WIN32)
   set(LUMIVANE_WEBP_PREFIX "" CACHE PATH "Install prefix of the Windows build of libwebp")
+  # Configuring only looks: building libwebp needs packages and source entries
+  # that a configure must not install.
   if(NOT LUMIVANE_WEBP_PREFIX)
-    message(STATUS "Building libwebp for Windows (scripts/build-libwebp-windows.sh)")
-    execute_process(
-      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-libwebp-windows.sh
-      OUTPUT_VARIABLE webp_script_output
-      RESULT_VARIABLE webp_script_result)
-    if(NOT webp_script_result EQUAL 0)
-      message(FATAL_ERROR "scripts/build-libwebp-windows.sh failed; pass -DLUMIVANE_WEBP_PREFIX=")
-    endif()
-    string(STRIP "${webp_script_output}" webp_script_output)
-    string(REGEX REPLACE ".*\n" "" webp_prefix "${webp_script_output}")
-    set(LUMIVANE_WEBP_PREFIX "${webp_prefix}" CACHE PATH
-        "Install prefix of the Windows build of libwebp" FORCE)
+    message(FATAL_ERROR "No libwebp for Windows: build it and pass its prefix with\n"
+                        "  -DLUMIVANE_WEBP_PREFIX=\"$(bash ${PROJECT_SOURCE_DIR}/scripts/"
+                        "build-libwebp-windows.sh | tail -n 1)\"")
   endif()
   # The prefix lies outside the mingw sysroot, so the look-ups must not be
   # re-rooted into it.

@@ -117,6 +117,7 @@ class OpenRun {
       record_.layerData = index;
       const OSErr on_entry = delivered ? noErr : document_.result;
       if (!Step(formatSelectorReadLayerFinish, on_entry) || !delivered) return false;
+      if (options_.layer_delivered) options_.layer_delivered(index + 1, count);
     }
     return true;
   }

@@ -20,6 +20,8 @@ struct OpenOptions {
   // Changes the record after the host filled it, before the first selector
   // (for example to take the host's handle procs away).
   std::function<void(FormatRecord&)> adjust_record;
+  // Told after each layer that arrived whole: how many so far, of how many.
+  std::function<void(int32_t delivered, int32_t count)> layer_delivered;
 };
 
 // Opens `path` through the host's loaded module. False with the reason in

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Document.h"
+#include "host/DocumentDescriptor.h"
 #include "host/EstimateSequence.h"
 #include "host/SaveDescriptors.h"
 #include "host/SimulatedHost.h"
@@ -27,6 +28,7 @@ struct SaveRequest {
   // Changes the record after the host filled it, before the first selector
   // (for example to cut one of its routine tables short).
   std::function<void(FormatRecord&)> adjust_record;
+  LayerReadObserver layer_gathered;  // told as the plug-in reads each layer
 };
 
 struct SaveOutcome {

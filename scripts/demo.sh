@@ -3,15 +3,15 @@
 # the command-line host: what the plug-in finds in it, the document and layers
 # an open gives, and the file a save of those layers writes.
 #   scripts/demo.sh [FILE.webp]
-# Without a file it takes an animation from the corpus beside the repository
-# (../shared/corpus). The results go to build-native/demo/.
+# Without a file it makes its own: four pictures with alpha (made by
+# scripts/make-samples.py) saved by `lumivane save` as an animation with EXIF.
+# The results go to build-native/demo/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${LUMIVANE_BUILD_ROOT:-$root}/build-native
-file=${1:-$(cd "$root/.." && pwd)/shared/corpus/aruiz+webp-pixbuf-loader/tests/data/t3.webp}
 
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" demo
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
 ninja -C "$dir" -j "${LUMIVANE_JOBS:-$(nproc)}"
 
@@ -23,18 +23,40 @@ run() {
 
 out=$dir/demo
 rm -rf "$out"
+mkdir -p "$out"
+if [[ $# -gt 0 ]]; then
+  file=$1
+else
+  python3 "$root/scripts/make-samples.py" "$out/pictures"
+  file=$out/animation.webp
+  run save "$file" "$out"/pictures/frame-{1,2,3,4}.png --durations 100,200,300,400 \
+    --exif "$out/pictures/exif.bin" --keep-exif
+fi
+
 run info "$file"
 run open "$file" "$out/opened"
-cat "$out/opened/document.json"
+document=$out/opened/document.json
+echo
+echo "What the opener sees ($document):"
+jq -r '"  \(.width) x \(.height), mode \(.mode), \(.depth) bits, \(.planes) planes",
+       "  layers: \(.layers | length)", (.layers[] | "    \(.name)  \(.png)"),
+       "  EXIF: \(.exif // "none"), XMP: \(.xmp // "none"), ICC: \(.icc // "none")",
+       "  history: \(.history // "none" | rtrimstr("\n"))"' "$document"
 
 # The layers of an animation go back as frames with the durations of their
 # names; a still document goes back as its composite.
-layers=("$out"/opened/layer-*.png)
-if [[ -e ${layers[0]} && ${#layers[@]} -gt 1 ]]; then
-  durations=$(grep -o '"Frame [0-9]* ([0-9]* ms)"' "$out/opened/document.json" |
-    sed 's/.*(\([0-9]*\) ms).*/\1/' | paste -sd, -)
-  run save "$out/saved.webp" "${layers[@]}" --durations "$durations"
+if [[ $(jq '.layers | length' "$document") -gt 1 ]]; then
+  mapfile -t layers < <(jq -r --arg dir "$out/opened" '.layers[] | "\($dir)/\(.png)"' "$document")
+  durations=$(jq -r '[.layers[].name | capture("\\((?<ms>[0-9]+) ms\\)").ms] | join(",")' \
+    "$document")
+  saved=("${layers[@]}" --durations "$durations")
 else
-  run save "$out/saved.webp" "$out/opened/composite.png"
+  saved=("$out/opened/$(jq -r .composite "$document")")
 fi
+if [[ $(jq -r .exif "$document") != null ]]; then
+  saved+=(--exif "$out/opened/$(jq -r .exif "$document")" --keep-exif)
+fi
+run save "$out/saved.webp" "${saved[@]}"
+echo
+echo "What a saver writes:"
 run info "$out/saved.webp"

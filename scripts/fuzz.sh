@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for a bounded time, side by
-# side, from seeds made here: the corpus files (../shared/corpus), small files
-# the reference tools make, and the inputs kept in fuzz/regressions/. Fails
-# when any target finds a crash, a leak, undefined behaviour, a failed check or
-# a time-out; each such input is copied into fuzz/regressions/ (commit it with
-# the fix) and the commands that replay it are printed.
+# side, from seeds made here: the corpus files (LUMIVANE_CORPUS, else
+# ../shared/corpus, when there is one), small files the reference tools make,
+# and the inputs kept in fuzz/regressions/. Fails when any target finds a
+# crash, a leak, undefined behaviour, a failed check or a time-out; each such
+# input is copied into fuzz/regressions/ (commit it with the fix) and the
+# commands that replay it are printed.
 #   scripts/fuzz.sh BUILD_DIR [SECONDS_PER_TARGET]
 # A run is repeatable: the pictures behind the seeds and libFuzzer's own
 # choices come from one number, LUMIVANE_FUZZ_SEED (printed; default 1).
@@ -14,7 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 seconds=${2:-60}
 seed=${LUMIVANE_FUZZ_SEED:-1}
-corpus=$root/../shared/corpus
+corpus=${LUMIVANE_CORPUS:-$root/../shared/corpus}
 regressions=$root/fuzz/regressions
 work=${LUMIVANE_FUZZ_WORK:-$build/fuzz-work}
 seeds=$(mktemp -d)

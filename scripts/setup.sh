@@ -1,34 +1,48 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the demo need on a fresh
-# Debian 12 machine. Safe to run again: apt-get skips what is installed.
+# Installs what the named steps need on a fresh Debian 12 machine, and no more:
+#   scripts/setup.sh [STEP...]     steps as in scripts/test.sh, plus demo, bench
+#                                  and package; none: every step
+# Safe to run again: apt-get skips what is installed. The Windows build of
+# libwebp is not made here but by scripts/build-libwebp-windows.sh.
 set -euo pipefail
 
-# One package a line; append what a new part of the build needs.
-packages=(
-  cmake
-  ninja-build
-  g++
-  clang
-  llvm-14
-  pkg-config
-  libwebp-dev
-  webp
-  libgtest-dev
-  libbenchmark-dev
-  g++-mingw-w64-x86-64-posix
-  binutils-mingw-w64-x86-64
-  mingw-w64-tools
-  wine64
-  xvfb
-  xauth
-  dpkg-dev
-  libstb-dev
-  libclang-rt-14-dev
-  file
-  git
-  ca-certificates
-  python3
-)
+# What every native build needs: the module, the hosts, the tests and their
+# reference tools, the generated resources (Python's tomllib) and the sample
+# pictures.
+base=(cmake ninja-build g++ pkg-config libwebp-dev webp libgtest-dev libstb-dev
+      libcli11-dev nlohmann-json3-dev python3 file git ca-certificates)
+# The mingw-w64 compilers and the libstdc++ headers that the ARM64 objects are
+# compiled against; llvm-windres for the resources; apt-get source for libwebp.
+windows_toolchain=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+                   llvm-14 clang dpkg-dev)
+wine=(wine64 xvfb xauth)
+
+packages_for() {
+  case $1 in
+    native) echo "${base[*]} libbenchmark-dev" ;;
+    demo) echo "${base[*]} jq" ;;
+    bench) echo "${base[*]} libbenchmark-dev" ;;
+    sanitize) echo "${base[*]}" ;;
+    fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
+    windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
+    arm64) echo "${base[*]} ${windows_toolchain[*]}" ;;
+    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} jq unzip" ;;
+    *)
+      echo "setup.sh: no step '$1'" >&2
+      return 1
+      ;;
+  esac
+}
+
+steps=("$@")
+[[ ${#steps[@]} -gt 0 ]] || steps=(native windows arm64 sanitize fuzz package demo)
+packages=()
+for step in "${steps[@]}"; do
+  list=$(packages_for "$step")
+  read -r -a more <<<"$list"
+  packages+=("${more[@]}")
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
 sudo_if_needed=()
 if [[ $(id -u) -ne 0 ]]; then

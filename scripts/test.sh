@@ -8,7 +8,10 @@
 #   fuzz        the libFuzzer targets (clang), each run for a bounded time
 #               from seeds of the corpus, the reference tools and
 #               fuzz/regressions/, with a fixed printed seed
-# `scripts/test.sh STEP...` runs only the steps named (set-up included).
+#   package     scripts/package.sh, then the x64 zip checked and its module
+#               loaded under Wine for an open and a save
+# `scripts/test.sh STEP...` runs only the steps named, and sets up only what
+# those steps need.
 # Every step runs even when an earlier one failed; the run fails when any
 # step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT
 # moves them). A new step is a function step_<name> and an entry in `steps`.
@@ -18,7 +21,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_root=${LUMIVANE_BUILD_ROOT:-$root}
 jobs=${LUMIVANE_JOBS:-$(nproc)}
 
-steps=(native windows arm64 sanitize fuzz)
+steps=(native windows arm64 sanitize fuzz package)
 
 step_native() {
   local dir=$build_root/build-native
@@ -94,6 +97,13 @@ step_fuzz() {
   bash "$root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
 
+step_package() {
+  LUMIVANE_WEBP_PREFIX=$webp_prefix bash "$root/scripts/package.sh"
+  local zip
+  zip=$(find "$root/dist" -maxdepth 1 -name 'Lumivane-*-windows-x64.zip' | sort -V | tail -n 1)
+  bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-x64/bin/lumivane.exe"
+}
+
 if [[ $# -gt 0 ]]; then
   for step in "$@"; do
     if ! declare -F "step_$step" >/dev/null; then
@@ -105,12 +115,30 @@ if [[ $# -gt 0 ]]; then
 fi
 
 echo "==> setup"
-bash "$root/scripts/setup.sh"
-webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
-echo "libwebp for Windows: $webp_prefix"
-echo "tools: $(cmake --version | head -n 1); $(g++ --version | head -n 1);" \
-  "$(x86_64-w64-mingw32-g++-posix --version | head -n 1); $(clang --version | head -n 1);" \
-  "$(/usr/lib/wine/wine64 --version); libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
+bash "$root/scripts/setup.sh" "${steps[@]}"
+tools="$(cmake --version | head -n 1); $(g++ --version | head -n 1)"
+tools+="; libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
+webp_prefix=
+for step in "${steps[@]}"; do
+  case $step in
+    windows | arm64 | package)
+      webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
+      echo "libwebp for Windows: $webp_prefix"
+      tools+="; $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+      tools+="; $(clang --version | head -n 1)"
+      break
+      ;;
+  esac
+done
+for step in "${steps[@]}"; do
+  case $step in
+    windows | package)
+      tools+="; $(/usr/lib/wine/wine64 --version)"
+      break
+      ;;
+  esac
+done
+echo "tools: $tools"
 
 declare -A outcome seconds
 for step in "${steps[@]}"; do

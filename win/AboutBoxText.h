@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "LumivaneVersion.h"
+
 constexpr char kPluginName[] = "Lumivane";
-constexpr char kPluginVersion[] = "0.4.3";
+constexpr char kPluginVersion[] = LUMIVANE_VERSION;
 
 // The WebP format's RFC 9649 on the RFC Editor's site: the link button shows
 // it as its caption and opens it through the host.

@@ -1,9 +1,11 @@
-// The command table of the command-line host and what every command shares.
+// What the commands of the command-line host share. Each command adds itself
+// to the program's CLI11 app; its callback runs the command and leaves the
+// exit code in the context.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "host/HostViolations.h"
 #include "host/PluginModule.h"
@@ -17,24 +19,14 @@ constexpr int kExitViolations = 4;   // the plug-in broke the host contract
 
 struct CliContext {
   std::string module_path;
+  int exit_code = kExitOk;
   // Loads the module, or prints why it cannot and returns null.
   std::unique_ptr<PluginModule> LoadModule() const;
 };
 
-using CommandFunction = int (*)(const CliContext& context, const std::vector<std::string>& args);
-
-struct CliCommand {
-  const char* name;
-  const char* usage;  // the arguments, for --help
-  const char* summary;
-  CommandFunction run;
-  const char* options = "";  // the command's options, one a line, for its --help
-};
-
-int RunInfoCommand(const CliContext& context, const std::vector<std::string>& args);
-int RunOpenCommand(const CliContext& context, const std::vector<std::string>& args);
-int RunSaveCommand(const CliContext& context, const std::vector<std::string>& args);
-extern const char kSaveOptions[];
+void AddInfoCommand(CLI::App& app, CliContext& context);
+void AddOpenCommand(CLI::App& app, CliContext& context);
+void AddSaveCommand(CLI::App& app, CliContext& context);
 
 // Prints the host's violations to stderr; returns kExitViolations when there
 // are any, else `exit_code`.

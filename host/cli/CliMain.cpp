@@ -1,12 +1,13 @@
 // lumivane: a command-line host that loads the Lumivane module and drives it
 // as the image editor would.
 
+#include <webp/decode.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "CliCommand.h"
 #include "host/HostViolations.h"
+#include "win/AboutBoxText.h"
 
 namespace {
 
@@ -16,41 +17,9 @@ constexpr const char kModuleFileName[] = "Lumivane.8bi";
 constexpr const char kModuleFileName[] = "Lumivane.so";
 #endif
 
-const CliCommand kCommands[] = {
-    {"info", "FILE.webp", "tell whether the plug-in opens FILE, and what it finds", RunInfoCommand},
-    {"open", "FILE.webp OUTDIR", "open FILE and write its document, layers and metadata",
-     RunOpenCommand},
-    {"save", "OUT.webp IN.png... [options]", "save pictures as a still or animated WebP file",
-     RunSaveCommand, kSaveOptions},
-};
-
-void PrintHelp(FILE* out) {
-  std::fprintf(out,
-               "usage: lumivane [--module PATH] COMMAND ARGS...\n"
-               "\n"
-               "Drives the Lumivane WebP plug-in through a simulated host.\n"
-               "\n"
-               "commands:\n");
-  for (const CliCommand& command : kCommands) {
-    std::fprintf(out, "  %-5s %-30s %s\n", command.name, command.usage, command.summary);
-  }
-  std::fprintf(out,
-               "\n"
-               "options:\n"
-               "  --module PATH  the plug-in module (default: $LUMIVANE_MODULE, else %s\n"
-               "                 next to this program)\n"
-               "  --help         this text\n"
-               "\n"
-               "exit codes: 0 done, 1 the plug-in failed, 2 usage, 3 module or file not\n"
-               "opened, 4 the plug-in broke the host contract\n",
-               kModuleFileName);
-}
-
-std::string DefaultModulePath() {
-  const char* from_environment = std::getenv("LUMIVANE_MODULE");
-  if (from_environment != nullptr && *from_environment != '\0') return from_environment;
-  return ExecutableFolder() + kModuleFileName;
-}
+constexpr const char kExitCodes[] =
+    "exit codes: 0 done, 1 the plug-in failed, 2 usage, 3 module or file not opened,\n"
+    "4 the plug-in broke the host contract";
 
 }  // namespace
 
@@ -70,35 +39,38 @@ int FinishWithViolations(const HostViolations& violations, int exit_code) {
 
 int main(int argc, char** argv) {
   CliContext context;
-  context.module_path = DefaultModulePath();
-  int index = 1;
-  for (; index < argc && argv[index][0] == '-'; ++index) {
-    if (std::strcmp(argv[index], "--help") == 0 || std::strcmp(argv[index], "-h") == 0) {
-      PrintHelp(stdout);
-      return kExitOk;
-    }
-    if (std::strcmp(argv[index], "--module") == 0 && index + 1 < argc) {
-      context.module_path = argv[++index];
-      continue;
-    }
-    std::fprintf(stderr, "lumivane: unknown option %s (see lumivane --help)\n", argv[index]);
+  context.module_path = ExecutableFolder() + kModuleFileName;
+
+  CLI::App app("Drives the Lumivane WebP plug-in through a simulated host.", "lumivane");
+  app.footer(kExitCodes);
+  app.set_version_flag("--version", std::string(kPluginName) + " " + kPluginVersion + " (libwebp " +
+                                        FormatLibraryVersion(WebPGetDecoderVersion()) + ")");
+  app.add_option(
+         "--module", context.module_path,
+         std::string("the plug-in module (default: ") + kModuleFileName + " next to this program)")
+      ->envname("LUMIVANE_MODULE");
+  // At most one, so that a word that is no command is named as unexpected.
+  app.require_subcommand(0, 1);
+  AddInfoCommand(app, context);
+  AddOpenCommand(app, context);
+  AddSaveCommand(app, context);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
+  } catch (const CLI::ParseError& error) {
+    // CLI11's own codes differ by error; a usage error is one code here.
+    app.exit(error);
     return kExitUsage;
   }
-  if (index == argc) {
-    PrintHelp(stderr);
+  if (app.get_subcommands().empty()) {
+    std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
   }
-  const char* name = argv[index];
-  for (const CliCommand& command : kCommands) {
-    if (std::strcmp(command.name, name) != 0) continue;
-    std::vector<std::string> args(argv + index + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-      std::printf("usage: lumivane %s %s\n  %s\n%s", command.name, command.usage, command.summary,
-                  command.options);
-      return kExitOk;
-    }
-    return command.run(context, args);
-  }
-  std::fprintf(stderr, "lumivane: unknown command %s (see lumivane --help)\n", name);
-  return kExitUsage;
+  return context.exit_code;
 }

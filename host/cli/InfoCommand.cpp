@@ -8,14 +8,9 @@
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
+#include "host/Utf8Text.h"
 
 namespace {
-
-std::string Narrow(const std::u16string& text) {
-  std::string narrow;
-  for (char16_t unit : text) narrow += unit < 0x80 ? char(unit) : '?';
-  return narrow;
-}
 
 void PrintPayload(const char* name, const std::optional<std::string>& payload) {
   if (payload) std::printf("  %-8s %zu bytes\n", name, payload->size());
@@ -35,7 +30,7 @@ bool PrintOpen(const OpenDocument& document) {
   } else {
     std::printf("  %zu frames:\n", document.layers.size());
     for (const OpenLayer& layer : document.layers) {
-      std::printf("    %s\n", layer.name ? Narrow(*layer.name).c_str() : "(no name)");
+      std::printf("    %s\n", layer.name ? Utf8FromUtf16(*layer.name).c_str() : "(no name)");
     }
   }
   PrintPayload("EXIF", document.exif);
@@ -44,14 +39,7 @@ bool PrintOpen(const OpenDocument& document) {
   return true;
 }
 
-}  // namespace
-
-int RunInfoCommand(const CliContext& context, const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: lumivane info FILE.webp\n");
-    return kExitUsage;
-  }
-  const std::string& path = args[0];
+int RunInfo(const CliContext& context, const std::string& path) {
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
@@ -77,4 +65,14 @@ int RunInfoCommand(const CliContext& context, const std::vector<std::string>& ar
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app, CliContext& context) {
+  CLI::App* command =
+      app.add_subcommand("info", "tell whether the plug-in opens FILE, and what it finds");
+  auto path = std::make_shared<std::string>();
+  command->add_option("FILE", *path, "a WebP file")->required();
+  command->callback([&context, path] { context.exit_code = RunInfo(context, *path); });
 }

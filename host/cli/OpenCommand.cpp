@@ -5,19 +5,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "CliCommand.h"
-#include "JsonText.h"
 #include "PngWrite.h"
+#include "TerminalProgress.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
+#include "host/Utf8Text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char kUsage[] = "usage: lumivane open [--read-continue-first] FILE.webp OUTDIR\n";
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -26,12 +25,12 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // Writes a payload the host received; its file name for document.json, or
-// "null" when there was none.
-std::string WritePayload(const fs::path& folder, const char* name,
-                         const std::optional<std::string>& payload, bool* ok) {
-  if (!payload) return "null";
+// null when there was none.
+nlohmann::ordered_json WritePayload(const fs::path& folder, const char* name,
+                                    const std::optional<std::string>& payload, bool* ok) {
+  if (!payload) return nullptr;
   *ok = WriteFile(folder / name, *payload) && *ok;
-  return JsonString(name);
+  return name;
 }
 
 std::string LayerFileName(size_t index) {
@@ -40,70 +39,62 @@ std::string LayerFileName(size_t index) {
   return name;
 }
 
-// The pictures and payloads of an open that succeeded, and document.json.
+// The pictures and payloads of an open that succeeded, and document.json
+// with its keys in the documented order.
 bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
   const bool opened = document.result == noErr;
   bool ok = true;
-  std::ostringstream json;
-  json << "{\n  \"result\": " << document.result
-       << ",\n  \"result_name\": " << JsonString(ResultCodeName(document.result))
-       << ",\n  \"width\": " << document.width << ",\n  \"height\": " << document.height
-       << ",\n  \"mode\": " << document.mode << ",\n  \"depth\": " << document.depth
-       << ",\n  \"planes\": " << document.planes;
+  nlohmann::ordered_json json;
+  json["result"] = document.result;
+  json["result_name"] = ResultCodeName(document.result);
+  json["width"] = document.width;
+  json["height"] = document.height;
+  json["mode"] = document.mode;
+  json["depth"] = document.depth;
+  json["planes"] = document.planes;
 
-  json << ",\n  \"composite\": ";
+  json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
     ok = WriteRgbaPng((folder / "composite.png").string(), document.width, document.height,
                       document.CompositeRgba()) &&
          ok;
-    json << JsonString("composite.png");
-  } else {
-    json << "null";
+    json["composite"] = "composite.png";
   }
 
-  json << ",\n  \"layers\": [";
+  json["layers"] = nlohmann::ordered_json::array();
   for (size_t i = 0; opened && i < document.layers.size(); ++i) {
     const std::string png = LayerFileName(i);
     ok = WriteRgbaPng((folder / png).string(), document.width, document.height,
                       document.LayerRgba(i)) &&
          ok;
     const std::optional<std::u16string>& name = document.layers[i].name;
-    json << (i == 0 ? "\n" : ",\n")
-         << "    {\"name\": " << (name ? JsonString(Utf8FromUtf16(*name)) : "null")
-         << ", \"png\": " << JsonString(png) << "}";
+    nlohmann::ordered_json layer;
+    layer["name"] = name ? nlohmann::ordered_json(Utf8FromUtf16(*name)) : nullptr;
+    layer["png"] = png;
+    json["layers"].push_back(std::move(layer));
   }
-  json << (opened && !document.layers.empty() ? "\n  ]" : "]");
 
   const std::optional<std::string> none;
-  json << ",\n  \"exif\": " << WritePayload(folder, "exif.bin", opened ? document.exif : none, &ok)
-       << ",\n  \"xmp\": " << WritePayload(folder, "xmp.xml", opened ? document.xmp : none, &ok)
-       << ",\n  \"icc\": " << WritePayload(folder, "profile.icc", opened ? document.icc : none, &ok)
-       << ",\n  \"history\": " << (document.history ? JsonString(*document.history) : "null")
-       << "\n}\n";
-  return WriteFile(folder / "document.json", json.str()) && ok;
+  json["exif"] = WritePayload(folder, "exif.bin", opened ? document.exif : none, &ok);
+  json["xmp"] = WritePayload(folder, "xmp.xml", opened ? document.xmp : none, &ok);
+  json["icc"] = WritePayload(folder, "profile.icc", opened ? document.icc : none, &ok);
+  json["history"] = document.history ? nlohmann::ordered_json(*document.history) : nullptr;
+  // The history note is the plug-in's bytes: what is not UTF-8 in it becomes
+  // U+FFFD rather than costing the whole document.
+  const std::string text =
+      json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return WriteFile(folder / "document.json", text) && ok;
 }
 
-}  // namespace
-
-int RunOpenCommand(const CliContext& context, const std::vector<std::string>& args) {
+struct OpenArguments {
+  std::string input;
+  std::string folder;
   OpenOptions options;
-  std::vector<std::string> operands;
-  for (const std::string& arg : args) {
-    if (arg == "--read-continue-first") {
-      options.read_continue_first = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "lumivane: unknown option %s\n%s", arg.c_str(), kUsage);
-      return kExitUsage;
-    } else {
-      operands.push_back(arg);
-    }
-  }
-  if (operands.size() != 2) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  const std::string& input = operands[0];
-  const fs::path folder = operands[1];
+};
+
+int RunOpen(const CliContext& context, const OpenArguments& arguments) {
+  const std::string& input = arguments.input;
+  const fs::path folder = arguments.folder;
   std::error_code error_code;
   fs::create_directories(folder, error_code);
   if (error_code) {
@@ -117,7 +108,16 @@ int RunOpenCommand(const CliContext& context, const std::vector<std::string>& ar
   SimulatedHost host(*module);
   OpenDocument document;
   std::string error;
-  if (!OpenWebPFile(host, input, options, &document, &error)) {
+  bool opened;
+  {
+    TerminalProgress progress;
+    OpenOptions options = arguments.options;
+    options.layer_delivered = [&progress](int32_t delivered, int32_t count) {
+      progress.Show("frames delivered", delivered, count);
+    };
+    opened = OpenWebPFile(host, input, options, &document, &error);
+  }
+  if (!opened) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
@@ -138,4 +138,18 @@ int RunOpenCommand(const CliContext& context, const std::vector<std::string>& ar
                 (folder / "document.json").string().c_str());
   }
   return FinishWithViolations(host.violations(), exit_code);
+}
+
+}  // namespace
+
+void AddOpenCommand(CLI::App& app, CliContext& context) {
+  CLI::App* command =
+      app.add_subcommand("open", "open FILE and write its document, layers and metadata");
+  auto arguments = std::make_shared<OpenArguments>();
+  command->add_option("FILE", arguments->input, "a WebP file")->required();
+  command->add_option("OUTDIR", arguments->folder, "where document.json and the pictures go")
+      ->required();
+  command->add_flag("--read-continue-first", arguments->options.read_continue_first,
+                    "take the composite before the layers");
+  command->callback([&context, arguments] { context.exit_code = RunOpen(context, *arguments); });
 }

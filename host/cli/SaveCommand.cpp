@@ -7,160 +7,34 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 
 #include "CliCommand.h"
+#include "TerminalProgress.h"
 #include "host/PngReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
 
 namespace {
 
-constexpr const char kSaveUsage[] = "usage: lumivane save OUT.webp IN.png... [options]\n";
-
-}  // namespace
-
-extern const char kSaveOptions[] =
-    "options:\n"
-    "  --quality N                 0..100 (98 and above lossless; default 75)\n"
-    "  --compression fastest|default|slowest\n"
-    "  --keep-exif, --keep-xmp, --keep-color-profile   keep the document's metadata\n"
-    "  --no-loop                   an animation plays once\n"
-    "  --durations D1,D2,...       name the layers \"Frame i (D ms)\": several inputs\n"
-    "                              then save as an animation\n"
-    "  --exif FILE, --xmp FILE, --icc FILE   the document's EXIF, XMP, colour profile\n"
-    "  --depth 8|16|32             the document's depth (default 8)\n"
-    "  --mode rgb|gray|cmyk        the document's colour mode (default rgb)\n";
-
-namespace {
-
-struct SaveOptions {
+struct SaveArguments {
   std::string output;
   std::vector<std::string> inputs;
   ActionSaveSettings settings;
-  bool has_durations = false;
-  std::vector<int32_t> durations;
+  std::vector<int32_t> durations;  // empty: no durations given
   std::string exif_path;
   std::string xmp_path;
   std::string icc_path;
+  std::string compression = "default";
   int32_t depth = 8;
-  int16_t mode = plugInModeRGBColor;
+  std::string mode = "rgb";
 };
 
-bool ParseInt(const std::string& text, int32_t low, int32_t high, int32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  char* end = nullptr;
-  const long long parsed = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || parsed < low || parsed > high) return false;
-  *value = static_cast<int32_t>(parsed);
-  return true;
-}
-
-bool ParseDurations(const std::string& text, std::vector<int32_t>* durations) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = text.find(',', start);
-    const std::string item = text.substr(start, comma == std::string::npos ? comma : comma - start);
-    int32_t duration = 0;
-    if (!ParseInt(item, 0, 1073741829, &duration)) return false;
-    durations->push_back(duration);
-    if (comma == std::string::npos) return true;
-    start = comma + 1;
-  }
-  return false;
-}
-
-// False, with the reason in *error.
-bool ParseOptions(const std::vector<std::string>& args, SaveOptions* options, std::string* error) {
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      *out = args[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "--keep-exif") {
-      options->settings.keep_exif = true;
-    } else if (arg == "--keep-xmp") {
-      options->settings.keep_xmp = true;
-    } else if (arg == "--keep-color-profile") {
-      options->settings.keep_color_profile = true;
-    } else if (arg == "--no-loop") {
-      options->settings.loop_forever = false;
-    } else if (arg == "--quality") {
-      if (!value(&text)) return false;
-      if (!ParseInt(text, 0, 100, &options->settings.quality)) {
-        *error = "--quality takes a number from 0 to 100";
-        return false;
-      }
-    } else if (arg == "--compression") {
-      if (!value(&text)) return false;
-      if (text == "fastest") {
-        options->settings.compression = 0;
-      } else if (text == "default") {
-        options->settings.compression = 1;
-      } else if (text == "slowest") {
-        options->settings.compression = 2;
-      } else {
-        *error = "--compression takes fastest, default or slowest";
-        return false;
-      }
-    } else if (arg == "--durations") {
-      if (!value(&text)) return false;
-      options->has_durations = true;
-      if (!ParseDurations(text, &options->durations)) {
-        *error = "--durations takes milliseconds separated by commas";
-        return false;
-      }
-    } else if (arg == "--exif") {
-      if (!value(&options->exif_path)) return false;
-    } else if (arg == "--xmp") {
-      if (!value(&options->xmp_path)) return false;
-    } else if (arg == "--icc") {
-      if (!value(&options->icc_path)) return false;
-    } else if (arg == "--depth") {
-      if (!value(&text)) return false;
-      if (text != "8" && text != "16" && text != "32") {
-        *error = "--depth takes 8, 16 or 32";
-        return false;
-      }
-      options->depth = std::atoi(text.c_str());
-    } else if (arg == "--mode") {
-      if (!value(&text)) return false;
-      if (text == "rgb") {
-        options->mode = plugInModeRGBColor;
-      } else if (text == "gray") {
-        options->mode = plugInModeGrayScale;
-      } else if (text == "cmyk") {
-        options->mode = plugInModeCMYKColor;
-      } else {
-        *error = "--mode takes rgb, gray or cmyk";
-        return false;
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      *error = "unknown option " + arg;
-      return false;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() < 2) {
-    *error = "an output and at least one input are needed";
-    return false;
-  }
-  options->output = files.front();
-  options->inputs.assign(files.begin() + 1, files.end());
-  if (options->has_durations && options->durations.size() != options->inputs.size()) {
-    *error = "--durations needs one duration for each input";
-    return false;
-  }
-  return true;
-}
+const std::map<std::string, int32_t> kCompressions = {
+    {"fastest", 0}, {"default", 1}, {"slowest", 2}};
+const std::map<std::string, int16_t> kModes = {
+    {"rgb", plugInModeRGBColor}, {"gray", plugInModeGrayScale}, {"cmyk", plugInModeCMYKColor}};
 
 bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -172,7 +46,7 @@ bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
   return true;
 }
 
-bool BuildDocument(const SaveOptions& options, Document* document, std::string* error) {
+bool BuildDocument(const SaveArguments& options, Document* document, std::string* error) {
   std::vector<RgbaImage> images(options.inputs.size());
   std::vector<std::u16string> names;
   for (size_t i = 0; i < options.inputs.size(); ++i) {
@@ -181,12 +55,12 @@ bool BuildDocument(const SaveOptions& options, Document* document, std::string* 
       *error = options.inputs[i] + " is not the size of " + options.inputs[0];
       return false;
     }
-    names.push_back(AsciiToUtf16(options.has_durations
+    names.push_back(AsciiToUtf16(!options.durations.empty()
                                      ? "Frame " + std::to_string(i + 1) + " (" +
                                            std::to_string(options.durations[i]) + " ms)"
                                      : "Layer " + std::to_string(i + 1)));
   }
-  *document = MakeDocument(images, names, options.mode, options.depth);
+  *document = MakeDocument(images, names, kModes.at(options.mode), options.depth);
   std::string bytes;
   if (!options.exif_path.empty()) {
     if (!ReadFile(options.exif_path, &bytes, error)) return false;
@@ -219,15 +93,13 @@ std::string StagingPath(const std::filesystem::path& output) {
   }
 }
 
-}  // namespace
-
-int RunSaveCommand(const CliContext& context, const std::vector<std::string>& args) {
-  SaveOptions options;
-  std::string error;
-  if (!ParseOptions(args, &options, &error)) {
-    std::fprintf(stderr, "lumivane: %s\n%s%s", error.c_str(), kSaveUsage, kSaveOptions);
+int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
+  if (!options.durations.empty() && options.durations.size() != options.inputs.size()) {
+    std::fprintf(stderr, "lumivane: --durations: %zu durations for %zu inputs\n",
+                 options.durations.size(), options.inputs.size());
     return kExitUsage;
   }
+  std::string error;
   Document document;
   if (!BuildDocument(options, &document, &error)) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
@@ -242,10 +114,26 @@ int RunSaveCommand(const CliContext& context, const std::vector<std::string>& ar
   request.output_path = staging;
   request.play_info = plugInDialogDontDisplay;
   request.has_descriptor = true;
-  request.descriptor = SaveSettingsDescriptor(options.settings);
+  ActionSaveSettings settings = options.settings;
+  settings.compression = kCompressions.at(options.compression);
+  request.descriptor = SaveSettingsDescriptor(settings);
   int exit_code = kExitOk;
   SimulatedHost host(*module);
-  const SaveOutcome outcome = RunSave(host, request);
+  SaveOutcome outcome;
+  {
+    TerminalProgress progress;
+    const bool animation = !options.durations.empty() && options.inputs.size() > 1;
+    if (animation) {
+      request.layer_gathered = [&progress](int32_t read, int32_t count) {
+        progress.Show("frames gathered", read, count);
+      };
+      host.hooks().progress = [&progress](int32_t done, int32_t total) {
+        progress.Show("frames encoded", done, total);
+      };
+    }
+    outcome = RunSave(host, request);
+    host.hooks().progress = nullptr;
+  }
   std::error_code ignored;
   if (outcome.result != 0) {
     std::fprintf(stderr, "lumivane: save failed: result %d (%s)", outcome.result,
@@ -266,11 +154,54 @@ int RunSaveCommand(const CliContext& context, const std::vector<std::string>& ar
   }
   if (staging != options.output) std::filesystem::remove(staging, ignored);
   if (exit_code == kExitOk) {
-    std::printf(
-        "%s: saved %zu %s as %s\n", options.output.c_str(), options.inputs.size(),
-        options.inputs.size() == 1 ? "picture" : "pictures",
-        document.layers.size() > 1 && options.has_durations ? "an animation" : "a still image");
+    std::printf("%s: saved %zu %s as %s\n", options.output.c_str(), options.inputs.size(),
+                options.inputs.size() == 1 ? "picture" : "pictures",
+                document.layers.size() > 1 && !options.durations.empty() ? "an animation"
+                                                                         : "a still image");
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
+}
+
+}  // namespace
+
+void AddSaveCommand(CLI::App& app, CliContext& context) {
+  CLI::App* command = app.add_subcommand("save", "save pictures as a still or animated WebP file");
+  auto arguments = std::make_shared<SaveArguments>();
+  SaveArguments& options = *arguments;
+  command->add_option("OUT", options.output, "the WebP file to write")->required();
+  command->add_option("IN", options.inputs, "PNG pictures, one layer each")->required();
+  command->add_option("--quality", options.settings.quality, "0..100, 98 and above lossless")
+      ->check(CLI::Range(0, 100))
+      ->capture_default_str();
+  command->add_option("--compression", options.compression, "compression effort")
+      ->check(CLI::IsMember(kCompressions))
+      ->capture_default_str();
+  command->add_flag("--keep-exif", options.settings.keep_exif, "keep the document's EXIF");
+  command->add_flag("--keep-xmp", options.settings.keep_xmp, "keep the document's XMP");
+  command->add_flag("--keep-color-profile", options.settings.keep_color_profile,
+                    "keep the document's colour profile");
+  command->add_flag_callback(
+      "--no-loop", [&options] { options.settings.loop_forever = false; },
+      "an animation plays once");
+  command
+      ->add_option("--durations", options.durations,
+                   "D1,D2,... ms: names the layers \"Frame i (D ms)\", which makes several "
+                   "inputs an animation")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::Range(0, 1073741829));
+  // Files are not checked here: one that cannot be read is exit code 3, as
+  // for the pictures.
+  command->add_option("--exif", options.exif_path, "the document's EXIF");
+  command->add_option("--xmp", options.xmp_path, "the document's XMP");
+  command->add_option("--icc", options.icc_path, "the document's colour profile");
+  command->add_option("--depth", options.depth, "the document's bits per sample")
+      ->check(CLI::IsMember({8, 16, 32}))
+      ->capture_default_str();
+  command->add_option("--mode", options.mode, "the document's colour mode")
+      ->check(CLI::IsMember(kModes))
+      ->capture_default_str();
+  command->callback(
+      [&context, arguments] { context.exit_code = RunSaveCommand(context, *arguments); });
 }

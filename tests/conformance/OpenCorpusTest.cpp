@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/Corpus.h"
 #include "tests/support/OpenHarness.h"
 #include "tests/support/WebPFiles.h"
 
@@ -21,14 +22,9 @@ struct CorpusEntry {
   std::string note;
 };
 
-std::filesystem::path CorpusFolder() {
-  const char* folder = std::getenv("LUMIVANE_CORPUS");
-  return folder == nullptr ? std::filesystem::path() : std::filesystem::path(folder);
-}
-
 std::vector<CorpusEntry> CorpusIndex() {
   std::vector<CorpusEntry> entries;
-  std::ifstream index(CorpusFolder() / "INDEX.tsv");
+  std::ifstream index(test_corpus::Folder() / "INDEX.tsv");
   std::string line;
   std::getline(index, line);  // the column names
   while (std::getline(index, line)) {
@@ -54,12 +50,12 @@ std::vector<CorpusEntry> CorpusIndex() {
 class OpenCorpus : public OpenHarness {};
 
 TEST_F(OpenCorpus, EveryFileOpensAsItsIndexDescribesIt) {
-  ASSERT_NE(std::getenv("LUMIVANE_CORPUS"), nullptr) << "LUMIVANE_CORPUS names no corpus";
+  LUMIVANE_SKIP_WITHOUT_CORPUS();
   const std::vector<CorpusEntry> entries = CorpusIndex();
-  ASSERT_GT(entries.size(), 50u) << "INDEX.tsv of " << CorpusFolder();
+  ASSERT_GT(entries.size(), 50u) << "INDEX.tsv of " << test_corpus::Folder();
   for (const CorpusEntry& entry : entries) {
     SCOPED_TRACE(entry.path);
-    const test_files::Bytes file = test_files::ReadBytes(CorpusFolder() / entry.path);
+    const test_files::Bytes file = test_files::ReadBytes(test_corpus::Folder() / entry.path);
     const OpenDocument document = Open(file);
     if (!entry.valid) {
       const bool riff = entry.note.rfind("not a RIFF/WEBP", 0) != 0;

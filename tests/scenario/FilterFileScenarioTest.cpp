@@ -6,6 +6,7 @@
 
 #include "ScenarioSupport.h"
 #include "host/FilterFileSequence.h"
+#include "tests/support/Corpus.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ TEST(FilterFileScenario, AFileThatCannotBeReadIsNoWebPFile) {
 // Every corpus file: the plug-in recognises all but those the index calls no
 // RIFF/WEBP file at all.
 TEST(FilterFileScenario, RecognisesEveryCorpusFileWithAWebPHeader) {
-  std::ifstream index(CorpusPath("INDEX.tsv"));
+  LUMIVANE_SKIP_WITHOUT_CORPUS();
+  const std::filesystem::path corpus = test_corpus::Folder();
+  std::ifstream index(corpus / "INDEX.tsv");
   ASSERT_TRUE(index) << "no corpus index";
   std::string line;
   std::getline(index, line);  // column names
@@ -73,7 +76,7 @@ TEST(FilterFileScenario, RecognisesEveryCorpusFileWithAWebPHeader) {
     // Truncated or corrupt files still carry the header; only these do not.
     const bool riff_webp = line.find("not a RIFF/WEBP file") == std::string::npos;
     std::string error;
-    ASSERT_TRUE(host.file().Open(CorpusPath(path), FileAccess::kRead, &error)) << error;
+    ASSERT_TRUE(host.file().Open((corpus / path).string(), FileAccess::kRead, &error)) << error;
     EXPECT_EQ(RunFilterFile(host), riff_webp ? 0 : formatCannotRead) << path;
     ++files;
   }

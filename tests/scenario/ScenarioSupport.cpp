@@ -1,27 +1,9 @@
 #include "ScenarioSupport.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
-
-namespace {
-
-std::string RequiredEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') {
-    ADD_FAILURE() << name << " is not set";
-    return {};
-  }
-  return value;
-}
-
-}  // namespace
-
-std::string CorpusPath(const std::string& relative) {
-  return RequiredEnvironment("LUMIVANE_CORPUS") + "/" + relative;
-}
 
 std::string WriteScratchFile(const std::string& name, const std::string& bytes) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

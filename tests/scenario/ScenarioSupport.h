@@ -1,6 +1,6 @@
 // What the scenario tests share: the module under test (loaded once, from
-// LUMIVANE_MODULE), the corpus folder, scratch files, and the check that the
-// host saw no contract violation.
+// LUMIVANE_MODULE), scratch files, and the check that the host saw no
+// contract violation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,6 @@
 
 #include "host/SimulatedHost.h"
 #include "tests/support/ModuleUnderTest.h"
-
-// LUMIVANE_CORPUS joined with a path relative to it.
-std::string CorpusPath(const std::string& relative);
 
 // Writes `bytes` to a fresh file in the test's scratch folder; returns its path.
 std::string WriteScratchFile(const std::string& name, const std::string& bytes);

@@ -7,7 +7,7 @@ TEST(AboutBoxText, NamesThePluginAndTheLibwebpActuallyLinked) {
   EXPECT_EQ(FormatLibraryVersion(0x010202), "1.2.2");
   EXPECT_EQ(FormatLibraryVersion(0x0a0b0c), "10.11.12");
   const std::string text = AboutText();
-  EXPECT_EQ(text.rfind("Lumivane 0.4.3\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind(std::string("Lumivane ") + LUMIVANE_VERSION + "\r\n", 0), 0u) << text;
   EXPECT_NE(text.find("\r\nWebP " + FormatLibraryVersion(WebPGetDecoderVersion()) + "\r\n"),
             std::string::npos)
       << text;

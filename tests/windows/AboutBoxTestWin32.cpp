@@ -24,7 +24,7 @@ TEST(AboutBox, ShowsTheVersionsAndBrowsesOncePerClick) {
     DialogDriver driver(kCaption, [&](DialogDriver& d) {
       seen = true;
       const std::string text = d.Text(kText);
-      EXPECT_NE(text.find("Lumivane 0.4.3"), std::string::npos) << text;
+      EXPECT_NE(text.find(std::string("Lumivane ") + LUMIVANE_VERSION), std::string::npos) << text;
       EXPECT_NE(text.find("WebP " + FormatLibraryVersion(WebPGetDecoderVersion())),
                 std::string::npos)
           << text;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "LumivaneVersion.h"
 #include "host/PropertyList.h"
 #include "tests/resources/ExpectedResources.h"
 #include "tests/resources/ResourceDecoding.h"
@@ -212,19 +213,18 @@ TEST_F(ModuleResources, AboutBoxMatchesItsTable) {
             (std::vector<int>{0, 0, 200, 90}));
   EXPECT_EQ(dialog.point_size, 8);
   EXPECT_EQ(dialog.typeface, "MS Shell Dlg");
+  // The library's version is a placeholder that the box replaces when it opens.
+  const std::string text = std::string("Lumivane ") + LUMIVANE_VERSION +
+                           "\nWebP 1.2.2\nA Photoshop plug-in for reading and writing WebP files.";
   constexpr uint32_t kHiddenDisabledDefault = 0x48000001;
   constexpr uint32_t kHiddenDisabledPush = 0x48000000;
-  ExpectControls(
-      dialog,
-      {
-          {1, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
-          {2, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
-          {5, kStatic,
-           "Lumivane 0.4.3\nWebP 1.2.2\nA Photoshop plug-in for reading and writing "
-           "WebP files.",
-           10, 10, 180, 50, kLeftText},
-          {10, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180, 20, kPushButton},
-      });
+  ExpectControls(dialog, {
+                             {1, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
+                             {2, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
+                             {5, kStatic, text.c_str(), 10, 10, 180, 50, kLeftText},
+                             {10, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180,
+                              20, kPushButton},
+                         });
 }
 
 }  // namespace

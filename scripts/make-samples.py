@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Makes the sample inputs of the demo and the command-line tests, so that
+neither needs a file from outside the repository.
+
+  make-samples.py OUTDIR           pictures and metadata payloads:
+      frame-1.png ... frame-4.png  64 x 48 RGBA, a disc moving over a
+                                   half-transparent ground, one frame each
+      exif.bin, xmp.xml, profile.icc
+  make-samples.py --webp OUTDIR    those, and WebP files the reference tools
+                                   make from them:
+      animation.webp               img2webp: the four frames, 100, 200, 300
+                                   and 400 ms, lossy with alpha
+      metadata.webp                cwebp and webpmux: the first frame with
+                                   EXIF, XMP and the ICC profile
+      not-webp.webp                the start of a JPEG file
+"""
+
+import argparse
+import math
+import pathlib
+import struct
+import subprocess
+import zlib
+
+WIDTH, HEIGHT, FRAMES = 64, 48, 4
+DURATIONS = [100, 200, 300, 400]
+
+
+def png(width, height, rgba):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    rows = b"".join(b"\0" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))
+
+
+def frame(index):
+    # The disc is opaque; the ground is a gradient at half coverage, so that
+    # alpha matters in every frame.
+    cx = 12 + index * (WIDTH - 24) / (FRAMES - 1)
+    cy = HEIGHT / 2 + 8 * math.sin(index)
+    pixels = bytearray()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= 100:
+                pixels += bytes((230, 60 + 50 * index, 40, 255))
+            else:
+                pixels += bytes((x * 4, y * 5, 160, 128))
+    return bytes(pixels)
+
+
+def write_pictures(out):
+    for i in range(FRAMES):
+        (out / f"frame-{i + 1}.png").write_bytes(png(WIDTH, HEIGHT, frame(i)))
+    # A big-endian TIFF header with no entries: the smallest well-formed EXIF.
+    (out / "exif.bin").write_bytes(b"Exif\0\0MM\0*\0\0\0\x08\0\0")
+    (out / "xmp.xml").write_text('<x:xmpmeta xmlns:x="adobe:ns:meta/"/>')
+    (out / "profile.icc").write_bytes(bytes(range(128)))
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def write_webp(out):
+    frames = []
+    for i in range(FRAMES):
+        frames += ["-d", str(DURATIONS[i]), str(out / f"frame-{i + 1}.png")]
+    run("img2webp", "-lossy", "-q", "70", *frames, "-o", str(out / "animation.webp"))
+    still = out / "still.webp"
+    run("cwebp", "-quiet", "-q", "80", str(out / "frame-1.png"), "-o", str(still))
+    run("webpmux", "-set", "exif", str(out / "exif.bin"), str(still), "-o", str(still))
+    run("webpmux", "-set", "xmp", str(out / "xmp.xml"), str(still), "-o", str(still))
+    run("webpmux", "-set", "icc", str(out / "profile.icc"), str(still), "-o",
+        str(out / "metadata.webp"))
+    still.unlink()
+    (out / "not-webp.webp").write_bytes(b"\xff\xd8\xff\xe0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--webp", action="store_true", help="also make the WebP files")
+    parser.add_argument("outdir", type=pathlib.Path)
+    args = parser.parse_args()
+    args.outdir.mkdir(parents=True, exist_ok=True)
+    write_pictures(args.outdir)
+    if args.webp:
+        write_webp(args.outdir)
+
+
+if __name__ == "__main__":
+    main()
