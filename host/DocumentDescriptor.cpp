@@ -87,16 +87,15 @@ DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(doc
   descriptor_.bounds = VRect{0, 0, document.height, document.width};
   descriptor_.hResolution = 72 << 16;
   descriptor_.vResolution = 72 << 16;
-  descriptor_.mergedCompositeChannels = MakeList(document.composite, -1);
-  descriptor_.mergedTransparency = MakeList(document.transparency, -1);
+  descriptor_.mergedCompositeChannels = MakeList(document.composite);
+  descriptor_.mergedTransparency = MakeList(document.transparency);
   ReadLayerDesc* previous = nullptr;
   for (const DocumentLayer& layer : document.layers) {
-    const int32_t index = static_cast<int32_t>(layers_.size());
     ReadLayerDesc entry{};
     entry.minVersion = kCurrentMinVersReadLayerDesc;
     entry.maxVersion = kCurrentMaxVersReadLayerDesc;
-    entry.compositeChannelsList = MakeList(layer.composite, index);
-    entry.transparency = MakeList(layer.transparency, index);
+    entry.compositeChannelsList = MakeList(layer.composite);
+    entry.transparency = MakeList(layer.transparency);
     entry.isPixelBased = true;
     entry.unicodeName = reinterpret_cast<const unichar*>(layer.name.c_str());
     entry.isVisible = true;
@@ -112,13 +111,11 @@ DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(doc
   descriptor_.compositeChannelCount = static_cast<int32_t>(document.composite.size());
 }
 
-ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes,
-                                              int32_t layer) {
+ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes) {
   ReadChannelDesc* head = nullptr;
   ReadChannelDesc* previous = nullptr;
   for (const DocumentPlane& plane : planes) {
-    ports_.push_back(
-        HostChannelPort{&plane, document_.width, document_.height, document_.depth, layer});
+    ports_.push_back(HostChannelPort{&plane, document_.width, document_.height, document_.depth});
     port_set_.insert(&ports_.back());
     ReadChannelDesc channel{};
     channel.minVersion = kCurrentMinVersReadChannelDesc;
@@ -140,8 +137,7 @@ ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& 
 
 bool DocumentDescriptor::Owns(PIChannelPort port) const { return port_set_.count(port) > 0; }
 
-void DocumentDescriptor::ServePorts(SimulatedHost& host, LayerReadObserver layer_read) {
-  layers_read_.clear();
+void DocumentDescriptor::ServePorts(SimulatedHost& host) {
   host.hooks().can_read = [this, &host](PIChannelPort port, Boolean* can_read) -> SPErr {
     if (!Owns(port) || can_read == nullptr) {
       host.violations().Add("ChannelPorts.CanRead: unknown port or null answer");
@@ -150,14 +146,9 @@ void DocumentDescriptor::ServePorts(SimulatedHost& host, LayerReadObserver layer
     *can_read = true;
     return 0;
   };
-  host.hooks().read_pixels = [this, &host, layer_read](
-                                 PIChannelPort port, int32_t level, VRect* rect,
-                                 const PixelMemoryDesc* destination) -> SPErr {
+  host.hooks().read_pixels = [this, &host](PIChannelPort port, int32_t level, VRect* rect,
+                                           const PixelMemoryDesc* destination) -> SPErr {
     if (!Owns(port)) return Violation(host, "unknown port");
-    const SPErr result = ReadFromPort(host, *port, level, rect, destination);
-    if (layer_read && result == 0 && port->layer >= 0 && layers_read_.insert(port->layer).second) {
-      layer_read(static_cast<int32_t>(layers_read_.size()), descriptor_.layerCount);
-    }
-    return result;
+    return ReadFromPort(host, *port, level, rect, destination);
   };
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <unordered_set>
 
 #include "host/Document.h"
@@ -17,11 +16,7 @@ struct HostChannelPort {
   int32_t width;
   int32_t height;
   int32_t depth;
-  int32_t layer;  // -1: the merged image
 };
-
-// Told when a read first touches a layer: how many layers so far, of how many.
-using LayerReadObserver = std::function<void(int32_t layers_read, int32_t layer_count)>;
 
 class DocumentDescriptor {
  public:
@@ -34,10 +29,10 @@ class DocumentDescriptor {
 
   // Makes the host's ChannelPorts suite answer from these ports, until the
   // hooks are set again. The descriptor must outlive that.
-  void ServePorts(SimulatedHost& host, LayerReadObserver layer_read = nullptr);
+  void ServePorts(SimulatedHost& host);
 
  private:
-  ReadChannelDesc* MakeList(const std::vector<DocumentPlane>& planes, int32_t layer);
+  ReadChannelDesc* MakeList(const std::vector<DocumentPlane>& planes);
   bool Owns(PIChannelPort port) const;
 
   const Document& document_;
@@ -46,6 +41,5 @@ class DocumentDescriptor {
   std::deque<ReadChannelDesc> channels_;
   std::deque<ReadLayerDesc> layers_;
   std::unordered_set<const HostChannelPort*> port_set_;
-  std::unordered_set<int32_t> layers_read_;
   ReadImageDocumentDesc descriptor_{};
 };

@@ -114,7 +114,7 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
   const Document& document = *request.document;
   DocumentDescriptor descriptor(document);
   DescribeDocument(request, &descriptor, &record);
-  descriptor.ServePorts(host, request.layer_gathered);
+  descriptor.ServePorts(host);
   for (const auto& [key, bytes] : document.properties) host.properties().Set(key, bytes);
   Handle profile = nullptr;
   if (document.has_color_profile) {

@@ -28,7 +28,6 @@ struct SaveRequest {
   // Changes the record after the host filled it, before the first selector
   // (for example to cut one of its routine tables short).
   std::function<void(FormatRecord&)> adjust_record;
-  LayerReadObserver layer_gathered;  // told as the plug-in reads each layer
 };
 
 struct SaveOutcome {

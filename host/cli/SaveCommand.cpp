@@ -121,16 +121,13 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   SimulatedHost host(*module);
   SaveOutcome outcome;
   {
+    // The plug-in's own reports: for an animation a step per frame gathered,
+    // per frame encoded and one for the file; for a still the encoder's
+    // percentage.
     TerminalProgress progress;
-    const bool animation = !options.durations.empty() && options.inputs.size() > 1;
-    if (animation) {
-      request.layer_gathered = [&progress](int32_t read, int32_t count) {
-        progress.Show("frames gathered", read, count);
-      };
-      host.hooks().progress = [&progress](int32_t done, int32_t total) {
-        progress.Show("frames encoded", done, total);
-      };
-    }
+    host.hooks().progress = [&progress](int32_t done, int32_t total) {
+      progress.Show("saving", done, total);
+    };
     outcome = RunSave(host, request);
     host.hooks().progress = nullptr;
   }
