@@ -50,5 +50,12 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_if_needed[@]}" apt-get update
-"${sudo_if_needed[@]}" apt-get install -y "${packages[@]}"
+# Set-ups of several clones on one machine take turns rather than fail on
+# apt's locks; another program's apt run is waited for as well.
+if [[ -w /var/lock ]]; then
+  exec 9>/var/lock/lumivane-setup.lock
+  flock 9
+fi
+apt_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo_if_needed[@]}" apt-get "${apt_wait[@]}" update
+"${sudo_if_needed[@]}" apt-get "${apt_wait[@]}" install -y "${packages[@]}"
