@@ -9,40 +9,24 @@
 
 #include "common/HostInterface.h"
 
+// Where a table's routines begin and which field counts them.
 template <typename Table>
 struct RoutineTableLayout;
 
-template <>
-struct RoutineTableLayout<HandleProcs> {
-  static constexpr size_t kFirst = offsetof(HandleProcs, newProc);
-  static int16_t Count(const HandleProcs& table) { return table.numHandleProcs; }
-};
-
-template <>
-struct RoutineTableLayout<ResourceProcs> {
-  static constexpr size_t kFirst = offsetof(ResourceProcs, countProc);
-  static int16_t Count(const ResourceProcs& table) { return table.numResourceProcs; }
-};
-
-template <>
-struct RoutineTableLayout<PropertyProcs> {
-  static constexpr size_t kFirst = offsetof(PropertyProcs, getPropertyProc);
-  static int16_t Count(const PropertyProcs& table) { return table.numPropertyProcs; }
-};
-
-template <>
-struct RoutineTableLayout<ReadDescriptorProcs> {
-  static constexpr size_t kFirst = offsetof(ReadDescriptorProcs, openReadDescriptorProc);
-  static int16_t Count(const ReadDescriptorProcs& table) { return table.numReadDescriptorProcs; }
-};
-
-template <>
-struct RoutineTableLayout<WriteDescriptorProcs> {
-  static constexpr size_t kFirst = offsetof(WriteDescriptorProcs, openWriteDescriptorProc);
-  static int16_t Count(const WriteDescriptorProcs& table) {
-    return table.numWriteDescriptorProcs;
+#define LUMIVANE_ROUTINE_TABLE(Table, count_field, first_routine)                   \
+  template <>                                                                      \
+  struct RoutineTableLayout<Table> {                                               \
+    static constexpr size_t kFirst = offsetof(Table, first_routine);               \
+    static int16_t Count(const Table& table) { return table.count_field; }         \
   }
-};
+
+LUMIVANE_ROUTINE_TABLE(HandleProcs, numHandleProcs, newProc);
+LUMIVANE_ROUTINE_TABLE(ResourceProcs, numResourceProcs, countProc);
+LUMIVANE_ROUTINE_TABLE(PropertyProcs, numPropertyProcs, getPropertyProc);
+LUMIVANE_ROUTINE_TABLE(ReadDescriptorProcs, numReadDescriptorProcs, openReadDescriptorProc);
+LUMIVANE_ROUTINE_TABLE(WriteDescriptorProcs, numWriteDescriptorProcs, openWriteDescriptorProc);
+
+#undef LUMIVANE_ROUTINE_TABLE
 
 // True when the table's count reaches `routine`: the table is long enough
 // for it to be read, whether or not the host filled it in.
