@@ -1,10 +1,10 @@
-// EncodeAnimation (declared in LumivaneEncodeUtils.h): a frame list into one
-// animated WebP file with cumulative timestamps.
+#include "common/AnimationEncoder.h"
+
 #include <cstdint>
 #include <limits>
 
-#include "EncoderOwners.h"
 #include "LumivaneEncodeUtils.h"
+#include "common/WebPOwners.h"
 
 bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
                      HostProgress* progress) {

@@ -194,3 +194,13 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   const bool last_layer_failed = completed == count - 1 && *result != 0;
   if (completed < count && !last_layer_failed && *result != memFullErr) *result = writErr;
 }
+
+void GatherDocumentFrames(const FormatRecord* record, PluginData* data, int16_t* result,
+                          bool animation, FrameList* frames, HostProgress* progress) {
+  if (animation) {
+    GatherLayerFrames(record, data, result, frames, progress);
+    return;
+  }
+  ResizeFrameList(frames, 1);
+  GatherMergedImage(record, data, result, &(*frames)[0].pixels);
+}

@@ -65,12 +65,7 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
   if (show_dialog) {
     ScopedFrameList frames;
     if (*result == 0) {
-      if (settings.animation) {
-        GatherLayerFrames(record, data, result, frames.get());
-      } else {
-        ResizeFrameList(frames.get(), 1);
-        GatherMergedImage(record, data, result, &(*frames.get())[0].pixels);
-      }
+      GatherDocumentFrames(record, data, result, settings.animation, frames.get());
     }
     if (*result == 0 &&
         !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
