@@ -1,9 +1,9 @@
 #include "common/AnimationEncoder.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "LumivaneEncodeUtils.h"
+#include "common/FormatLimits.h"
 #include "common/WebPOwners.h"
 
 bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
@@ -33,7 +33,7 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
       return false;
     }
     timestamp += frame.duration_ms;
-    if (timestamp < 0 || timestamp > std::numeric_limits<int32_t>::max()) return false;
+    if (timestamp < 0 || timestamp > kMaxAnimationTime) return false;
     if (!advance()) return false;
   }
   WebPPictureFree(picture.get());

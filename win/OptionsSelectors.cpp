@@ -8,13 +8,9 @@
 #include "../common/PlaneLayout.h"
 #include "../common/ScriptParameters.h"
 #include "OptionsDialog.h"
+#include "common/FormatLimits.h"
 
 namespace {
-
-// The format's limit in each direction (14-bit canvas fields).
-constexpr int32_t kMaxWebPDimension = 16383;
-constexpr int kMaxLayersWalked = 4096;
-constexpr int kMaxAnimationFrames = 4095;
 
 // The error string is a host byte string, so the text stays plain ASCII.
 constexpr char kNotRgbMessage[] = "Image > Mode is not RGB Color";

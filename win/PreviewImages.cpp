@@ -8,6 +8,7 @@
 #include "../common/MetadataExport.h"
 #include "PreviewGeometry.h"
 #include "common/AnimationDecoder.h"
+#include "common/FormatLimits.h"
 #include "common/FrameEncoding.h"
 #include "common/WebPOwners.h"
 
