@@ -9,11 +9,11 @@
 #include "../common/HostSuites.h"
 #include "../common/PluginData.h"
 #include "../common/ReadSelectors.h"
-#include "../common/ScriptParameters.h"
 #include "../common/WriteSelectors.h"
 #include "AboutBox.h"
 #include "DialogOwner.h"
 #include "OptionsSelectors.h"
+#include "common/PrepareSelectors.h"
 
 namespace {
 
