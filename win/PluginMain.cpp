@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "../common/FilterAndEstimate.h"
 #include "../common/HostSuites.h"
 #include "../common/PluginData.h"
 #include "../common/ReadSelectors.h"
@@ -13,6 +12,8 @@
 #include "AboutBox.h"
 #include "DialogOwner.h"
 #include "OptionsSelectors.h"
+#include "common/EstimateSelectors.h"
+#include "common/FilterFileSelector.h"
 #include "common/PrepareSelectors.h"
 
 namespace {
