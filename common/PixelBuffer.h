@@ -37,11 +37,11 @@ using FrameList = std::vector<FrameBuffer>;
 // The cast below stands only while the first five fields match the host's
 // record in name, type and offset.
 static_assert(std::is_standard_layout<PixelBuffer>::value, "PixelBuffer must stay a plain record");
-#define LUMIVANE_SHARED_FIELD(field)                                                \
-  static_assert(offsetof(PixelBuffer, field) == offsetof(PixelMemoryDesc, field) && \
-                    std::is_same<decltype(PixelBuffer::field),                      \
-                                 decltype(PixelMemoryDesc::field)>::value,          \
-                "PixelBuffer." #field " differs from PixelMemoryDesc." #field)
+#define LUMIVANE_SHARED_FIELD(field)                                                           \
+  static_assert(                                                                               \
+      offsetof(PixelBuffer, field) == offsetof(PixelMemoryDesc, field) &&                      \
+          std::is_same<decltype(PixelBuffer::field), decltype(PixelMemoryDesc::field)>::value, \
+      "PixelBuffer." #field " differs from PixelMemoryDesc." #field)
 LUMIVANE_SHARED_FIELD(data);
 LUMIVANE_SHARED_FIELD(rowBits);
 LUMIVANE_SHARED_FIELD(colBits);

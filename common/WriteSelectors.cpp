@@ -19,8 +19,7 @@ bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size 
 void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
   HostProgress progress(record);
   ScopedFrameList frames;
-  GatherDocumentFrames(record, data, result, data->write_config.animation, frames.get(),
-                       &progress);
+  GatherDocumentFrames(record, data, result, data->write_config.animation, frames.get(), &progress);
   const bool encoded =
       *result == 0 && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress);
   if (*result == 0 && progress.cancelled()) *result = userCanceledErr;
