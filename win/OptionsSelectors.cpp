@@ -60,9 +60,7 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
   const bool show_dialog = parameters == nullptr || parameters->playInfo == plugInDialogDisplay;
   if (show_dialog) {
     ScopedFrameList frames;
-    if (*result == 0) {
-      GatherDocumentFrames(record, data, result, settings.animation, frames.get());
-    }
+    if (*result == 0) GatherDocumentFrames(record, data, result, settings.animation, frames.get());
     if (*result == 0 &&
         !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
                           frames.get(), record->depth != 8, &data->encoded,
