@@ -6,7 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+
+#include "common/WebPOwners.h"
 
 namespace {
 
@@ -101,8 +102,7 @@ Bytes EncodeAnimation(const std::vector<Picture>& frames) {
   WebPAnimEncoderOptions options;
   WebPConfig config;
   if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config)) Fail("libwebp version");
-  const std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
-      WebPAnimEncoderNew(frames[0].width, frames[0].height, &options), WebPAnimEncoderDelete);
+  const AnimEncoderPtr encoder(WebPAnimEncoderNew(frames[0].width, frames[0].height, &options));
   WebPPicture picture;
   if (encoder == nullptr || !WebPPictureInit(&picture)) Fail("animation encoder");
   int timestamp = 0;

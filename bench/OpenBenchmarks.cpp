@@ -8,9 +8,8 @@
 
 #include <webp/demux.h>
 
-#include <memory>
-
 #include "BenchImages.h"
+#include "common/WebPOwners.h"
 #include "host/SimulatedHost.h"
 
 namespace {
@@ -56,8 +55,7 @@ void DecodeWithLibwebp(const std::string& path) {
   options.color_mode = MODE_RGBA;
   options.use_threads = 0;
   const WebPData data{file.data(), file.size()};
-  const std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-      WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
+  const AnimDecoderPtr decoder(WebPAnimDecoderNew(&data, &options));
   if (decoder == nullptr) std::abort();
   while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
     uint8_t* pixels;

@@ -13,6 +13,7 @@
 
 #include "BenchImages.h"
 #include "common/LumivaneEncodeUtils.h"
+#include "common/WebPOwners.h"
 #include "host/SaveSequence.h"
 
 namespace {
@@ -79,8 +80,7 @@ void EncodeAnimationWithLibwebp(const std::vector<EncoderInput>& frames,
   WebPAnimEncoderOptions options;
   if (!WebPAnimEncoderOptionsInit(&options)) std::abort();
   options.anim_params.loop_count = settings.loop_forever ? 0 : 1;
-  const std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
-      WebPAnimEncoderNew(frames[0].width, frames[0].height, &options), WebPAnimEncoderDelete);
+  const AnimEncoderPtr encoder(WebPAnimEncoderNew(frames[0].width, frames[0].height, &options));
   if (encoder == nullptr) std::abort();
   int timestamp = 0;
   for (const EncoderInput& frame : frames) {

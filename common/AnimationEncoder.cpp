@@ -1,10 +1,10 @@
-// EncodeAnimation (declared in LumivaneEncodeUtils.h): a frame list into one
-// animated WebP file with cumulative timestamps.
-#include <cstdint>
-#include <limits>
+#include "common/AnimationEncoder.h"
 
-#include "EncoderOwners.h"
+#include <cstdint>
+
 #include "LumivaneEncodeUtils.h"
+#include "common/FormatLimits.h"
+#include "common/WebPOwners.h"
 
 bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
                      HostProgress* progress) {
@@ -33,7 +33,7 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
       return false;
     }
     timestamp += frame.duration_ms;
-    if (timestamp < 0 || timestamp > std::numeric_limits<int32_t>::max()) return false;
+    if (timestamp < 0 || timestamp > kMaxAnimationTime) return false;
     if (!advance()) return false;
   }
   WebPPictureFree(picture.get());

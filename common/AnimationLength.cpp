@@ -1,15 +1,12 @@
 #include "AnimationLength.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "ErrorString.h"
 #include "FrameLayerName.h"
+#include "common/FormatLimits.h"
 
 namespace {
-
-// As many layers as an animation can have frames.
-constexpr int kMaxFrames = 4095;
 
 // The error string is a host byte string, so the text stays plain ASCII.
 constexpr char kTooLongMessage[] =
@@ -21,7 +18,7 @@ int64_t TotalLayerDuration(const FormatRecord* record) {
   int64_t total = 0;
   int walked = 0;
   for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
-       layer != nullptr && walked < kMaxFrames; layer = layer->next, ++walked) {
+       layer != nullptr && walked < kMaxAnimationFrames; layer = layer->next, ++walked) {
     int32_t duration = 0;
     if (ParseFrameDuration(layer->unicodeName, &duration)) total += duration;
   }
@@ -32,7 +29,7 @@ int64_t TotalLayerDuration(const FormatRecord* record) {
 
 void RefuseOverlongAnimation(FormatRecord* record, int16_t* result) {
   if (*result != noErr) return;
-  if (TotalLayerDuration(record) <= std::numeric_limits<int32_t>::max()) return;
+  if (TotalLayerDuration(record) <= kMaxAnimationTime) return;
   ReportErrorString(record, kTooLongMessage);
   *result = errReportString;
 }

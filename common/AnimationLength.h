@@ -1,6 +1,6 @@
-// The animation encoder counts time in signed 32-bit milliseconds from the
-// start, so an animation can last at most 2147483647 ms (about 24.8 days) in
-// all, although each of its frames may last up to 16777215 ms.
+// An animation can last at most kMaxAnimationTime (about 24.8 days) in all,
+// although each of its frames may last up to kMaxWebPFrameDuration (see
+// FormatLimits.h).
 #pragma once
 
 #include "HostInterface.h"

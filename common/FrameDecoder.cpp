@@ -3,6 +3,7 @@
 #include "FrameLayerName.h"
 #include "HostBuffer.h"
 #include "PlaneLayout.h"
+#include "common/AnimationDecoder.h"
 
 namespace {
 
@@ -11,22 +12,11 @@ constexpr size_t kLayerNameCapacity = sizeof(PluginData::layer_name) / sizeof(un
 }  // namespace
 
 void CreateFrameDecoder(FormatRecord* record, PluginData* data, int16_t* result) {
-  // Options are always initialised: the defaults of "no options" are libwebp's
-  // to change, and the canvas must be RGBA (the layout told to the host) and
-  // decoded on the host's thread.
-  WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) {
-    *result = readErr;
-    return;
-  }
-  options.color_mode = MODE_RGBA;
-  options.use_threads = 0;
-
   // The decoder keeps pointers into file_data, which therefore lives exactly
   // as long as the decoder does (ReleaseFrameDecoder frees both).
   const WebPData file{static_cast<const uint8_t*>(data->file_data),
                       static_cast<size_t>(data->file_size)};
-  data->anim_decoder = WebPAnimDecoderNew(&file, &options);
+  data->anim_decoder = NewAnimationDecoder(file).release();
   if (data->anim_decoder == nullptr) {
     *result = readErr;
     return;

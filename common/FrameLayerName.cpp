@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/FormatLimits.h"
+
 void FormatFrameLayerName(int32_t layerIndex, int32_t duration, unichar* destination,
                           size_t capacity) {
   // The frame number is taken in 64 bits: the last index would wrap in 32.
@@ -19,9 +21,11 @@ namespace {
 
 // Only the first 256 units of a name are looked at.
 constexpr size_t kScannedUnits = 256;
-// A digit is appended only up to this value, so 1073741829 is the largest
-// duration read.
-constexpr int32_t kLargestBeforeDigit = 107374182;
+// A digit is appended only up to this value, so that no value read passes
+// the longest duration.
+constexpr int32_t kLargestBeforeDigit = kLongestLayerDuration / 10;
+static_assert(int64_t(kLargestBeforeDigit) * 10 + 9 == kLongestLayerDuration,
+              "the last digit appended reaches the longest duration exactly");
 
 enum class ScanState { kOutside, kInNumber, kAfterUnit };
 

@@ -2,15 +2,22 @@
 // over: disposed through the suite on every path that does not hand it over.
 #pragma once
 
+#include <cstddef>
+
 #include "HostSuites.h"
 
 class HostHandleOwner {
  public:
   HostHandleOwner(const PSHandleSuite2* suite, Handle handle) : suite_(suite), handle_(handle) {}
+  HostHandleOwner(HostHandleOwner&& other) noexcept
+      : suite_(other.suite_), handle_(other.release()) {}
   HostHandleOwner(const HostHandleOwner&) = delete;
   HostHandleOwner& operator=(const HostHandleOwner&) = delete;
+  HostHandleOwner& operator=(HostHandleOwner&&) = delete;
   ~HostHandleOwner() {
-    if (handle_ != nullptr) suite_->Dispose(handle_);
+    // A suite without Dispose cannot take the handle back; it stays the
+    // host's to reclaim.
+    if (handle_ != nullptr && suite_->Dispose != nullptr) suite_->Dispose(handle_);
   }
 
   Handle get() const { return handle_; }
@@ -34,3 +41,12 @@ inline const PSHandleSuite2* CompleteHandleSuite() {
   }
   return suite;
 }
+
+// A new handle of `suite` (a complete one) holding a copy of `size` bytes,
+// unlocked again after the copy. The lock is the suite's own, or the record's
+// handle callbacks when `procs` is given (they must have lockProc and
+// unlockProc). On failure the owner is empty and *error says why: memFullErr
+// when no handle of that size can be had, vLckdErr when it cannot be locked
+// (the handle is then disposed).
+HostHandleOwner NewHandleWithBytes(const PSHandleSuite2* suite, const HandleProcs* procs,
+                                   const void* bytes, size_t size, OSErr* error);

@@ -1,12 +1,12 @@
 #include "ImageGathering.h"
 
 #include "FrameLayerName.h"
+#include "common/FormatLimits.h"
 
 namespace {
 
 // The host's lists are walked no further than this, whatever their length.
 constexpr int kMaxChannelsPerList = 16;
-constexpr int32_t kMaxFrames = 4095;
 
 bool IsAlphaType(int16_t type) { return type == ctTransparency || type == ctLayerMask; }
 
@@ -165,7 +165,7 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   int32_t width = 0;
   int32_t height = 0;
   if (frames == nullptr || document == nullptr || !DocumentSize(document, &width, &height) ||
-      document->layerCount < 1 || document->layerCount > kMaxFrames) {
+      document->layerCount < 1 || document->layerCount > kMaxAnimationFrames) {
     *result = writErr;
     return;
   }
@@ -193,4 +193,14 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   // gathering failure.
   const bool last_layer_failed = completed == count - 1 && *result != 0;
   if (completed < count && !last_layer_failed && *result != memFullErr) *result = writErr;
+}
+
+void GatherDocumentFrames(const FormatRecord* record, PluginData* data, int16_t* result,
+                          bool animation, FrameList* frames, HostProgress* progress) {
+  if (animation) {
+    GatherLayerFrames(record, data, result, frames, progress);
+    return;
+  }
+  ResizeFrameList(frames, 1);
+  GatherMergedImage(record, data, result, &(*frames)[0].pixels);
 }

@@ -15,3 +15,7 @@ void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* re
 // a cancel by the user ends the gathering with userCanceledErr.
 void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* result,
                        FrameList* frames, HostProgress* progress = nullptr);
+// What a save encodes: every layer as a frame for an animation, else the
+// merged image as the one frame of the list. Only the layers report progress.
+void GatherDocumentFrames(const FormatRecord* record, PluginData* data, int16_t* result,
+                          bool animation, FrameList* frames, HostProgress* progress = nullptr);

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "EncoderOwners.h"
+#include "common/WebPOwners.h"
 
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings) {
   const int q = settings.quality;

@@ -1,5 +1,5 @@
-// Save settings to encoder settings, and still and animation encoding into a
-// complete WebP file in memory.
+// Save settings to encoder settings, the picture over a pixel buffer, and
+// still encoding into a complete WebP file in memory.
 #pragma once
 
 #include <webp/encode.h>
@@ -10,10 +10,8 @@
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings);
 bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
                             WebPPicture* picture);
-// With a progress reporter, the encoders report their steps to the host and
-// stop (answering false) as soon as the user cancels; the reporter then says
+// With a progress reporter, the encoder reports its steps to the host and
+// stops (answering false) as soon as the user cancels; the reporter then says
 // cancelled().
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
                  HostProgress* progress = nullptr);
-bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                     HostProgress* progress = nullptr);

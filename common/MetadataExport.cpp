@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "EncoderOwners.h"
-#include "HostSuites.h"
+#include "HostHandleOwner.h"
 #include "RoutineTable.h"
+#include "common/WebPOwners.h"
 
 namespace {
 
@@ -17,22 +17,6 @@ OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
   slot->payload.size = size;
   return noErr;
 }
-
-// Disposes of a property handle that the host handed over.
-class ScopedPropertyHandle {
- public:
-  ScopedPropertyHandle(const PSHandleSuite2* handles, Handle handle)
-      : handles_(handles), handle_(handle) {}
-  ScopedPropertyHandle(const ScopedPropertyHandle&) = delete;
-  ScopedPropertyHandle& operator=(const ScopedPropertyHandle&) = delete;
-  ~ScopedPropertyHandle() {
-    if (handles_->Dispose != nullptr) handles_->Dispose(handle_);
-  }
-
- private:
-  const PSHandleSuite2* handles_;
-  Handle handle_;
-};
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   const HandleProcs* procs = record->handleProcs;
@@ -69,7 +53,7 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   Handle handle = nullptr;
   const OSErr error = properties->getPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
   if (handle == nullptr) return noErr;
-  ScopedPropertyHandle owner(handles, handle);
+  const HostHandleOwner owner(handles, handle);
   // A handle handed over with an error is still ours to dispose of; the
   // property counts as absent.
   if (error != noErr) return noErr;

@@ -1,38 +1,12 @@
 #include "MetadataImport.h"
 
-#include <climits>
 #include <cstring>
-#include <memory>
 
 #include "HostHandleOwner.h"
 #include "RoutineTable.h"
+#include "common/WebPOwners.h"
 
 namespace {
-
-struct DemuxerDeleter {
-  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
-};
-using DemuxerOwner = std::unique_ptr<WebPDemuxer, DemuxerDeleter>;
-
-// One chunk looked up in a demuxer, released with the library's own call.
-class ChunkLookup {
- public:
-  ChunkLookup(const WebPDemuxer* demuxer, const char* fourcc) {
-    // Chunk number 0 is the last chunk with this tag: in a file holding
-    // several, the last one wins.
-    found_ = WebPDemuxGetChunk(demuxer, fourcc, 0, &iterator_) != 0;
-  }
-  ChunkLookup(const ChunkLookup&) = delete;
-  ChunkLookup& operator=(const ChunkLookup&) = delete;
-  ~ChunkLookup() { WebPDemuxReleaseChunkIterator(&iterator_); }
-
-  // The chunk's payload, or an empty one when there is none.
-  WebPData payload() const { return found_ ? iterator_.chunk : WebPData{nullptr, 0}; }
-
- private:
-  WebPChunkIterator iterator_;
-  bool found_;
-};
 
 bool IsEmpty(const WebPData& payload) { return payload.bytes == nullptr || payload.size == 0; }
 
@@ -49,13 +23,9 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (procs->lockProc == nullptr || procs->unlockProc == nullptr) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  if (profile.size > INT32_MAX) return memFullErr;
-  HostHandleOwner handle(suite, suite->New(static_cast<int32_t>(profile.size)));
-  if (handle.get() == nullptr) return memFullErr;
-  Ptr address = procs->lockProc(handle.get(), false);
-  if (address == nullptr) return vLckdErr;
-  std::memcpy(address, profile.bytes, profile.size);
-  procs->unlockProc(handle.get());
+  OSErr error = noErr;
+  HostHandleOwner handle = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &error);
+  if (error != noErr) return error;
   record->iCCprofileData = handle.release();
   record->iCCprofileSize = static_cast<int32_t>(profile.size);
   return noErr;
@@ -69,7 +39,7 @@ bool ExtractMetadataChunks(const uint8_t* bytes, size_t size,
   const WebPData file{bytes, size};
   // WebPDemux keeps pointers into the file's bytes; each chunk is copied out
   // before the demuxer goes.
-  DemuxerOwner demuxer(WebPDemux(&file));
+  DemuxerPtr demuxer(WebPDemux(&file));
   if (demuxer == nullptr) return false;
   for (int i = 0; i < kMetadataSlotCount; ++i) {
     const ChunkLookup chunk(demuxer.get(), slots[i].fourcc);
@@ -88,21 +58,15 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   if (IsEmpty(payload)) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  if (payload.size > INT32_MAX) return memFullErr;
-  HostHandleOwner handle(suite, suite->New(static_cast<int32_t>(payload.size)));
-  if (handle.get() == nullptr) return memFullErr;
-  Ptr address = nullptr;
-  Boolean old_lock = 0;
-  suite->SetLock(handle.get(), true, &address, &old_lock);
-  if (address == nullptr) return vLckdErr;
-  std::memcpy(address, payload.bytes, payload.size);
-  suite->SetLock(handle.get(), false, &address, &old_lock);
+  OSErr error = noErr;
+  HostHandleOwner handle = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &error);
+  if (error != noErr) return error;
 
   const PropertyProcs* properties = PropertySuite();
   if (!TableHasRoutine(properties, &PropertyProcs::setPropertyProc)) {
     return errPlugInHostInsufficient;
   }
-  const OSErr error = properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
+  error = properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
   // Only a property the host accepted is its to keep.
   if (error == noErr) handle.release();
   return error;

@@ -1,5 +1,4 @@
-// EXIF, XMP and ICC profile of an opened file handed to the host, and the
-// history note of an open.
+// EXIF, XMP and ICC profile of an opened file handed to the host.
 #pragma once
 
 #include "PluginData.h"
@@ -8,4 +7,3 @@ bool ExtractMetadataChunks(const uint8_t* bytes, size_t size,
                            MetadataSlot slots[kMetadataSlotCount]);
 OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]);
 OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key);
-void AddOpenHistoryNote(FormatRecord* record);

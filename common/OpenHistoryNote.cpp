@@ -1,11 +1,9 @@
 #include "OpenHistoryNote.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "HostHandleOwner.h"
 #include "RoutineTable.h"
-#include "MetadataImport.h"
 
 namespace {
 
@@ -48,15 +46,11 @@ void AddOpenHistoryNote(FormatRecord* record) {
 
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return;
-  HostHandleOwner handle(suite, suite->New(kOpenTimeTextLength));
-  if (handle.get() == nullptr) return;
-  Ptr address = nullptr;
-  Boolean old_lock = 0;
-  suite->SetLock(handle.get(), true, &address, &old_lock);
-  if (address == nullptr) return;
   // The note is the text alone, without a terminator. The host copies what it
   // is given, so the handle stays the plug-in's and is disposed afterwards.
-  std::memcpy(address, text, kOpenTimeTextLength);
+  OSErr error = noErr;
+  const HostHandleOwner handle =
+      NewHandleWithBytes(suite, nullptr, text, kOpenTimeTextLength, &error);
+  if (error != noErr) return;
   record->resourceProcs->addProc(kHistoryResource, handle.get());
-  suite->SetLock(handle.get(), false, &address, &old_lock);
 }

@@ -4,9 +4,16 @@
 
 #include <ctime>
 
+#include "common/HostInterface.h"
+
 constexpr int kOpenTimeTextLength = 25;
 
 // Writes the text and a NUL into `text`. False, with `text` unspecified, for a
 // time that does not give exactly 25 characters: a year outside 1000 to 9999,
 // or a field out of its range.
 bool FormatOpenTimeText(const std::tm& local, char (&text)[kOpenTimeTextLength + 1]);
+
+// Adds the note through the record's resource procedures. A failure adds no
+// note and is not reported, except a Handle suite that cannot be had, which
+// throws as every suite acquisition does.
+void AddOpenHistoryNote(FormatRecord* record);

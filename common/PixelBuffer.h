@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "HostBuffer.h"
@@ -32,6 +33,21 @@ struct FrameBuffer {
 // The frames of an animation in order. Call ClearFrameList before discarding
 // one: the vector's storage alone does not release pixel memory.
 using FrameList = std::vector<FrameBuffer>;
+
+// The cast below stands only while the first five fields match the host's
+// record in name, type and offset.
+static_assert(std::is_standard_layout<PixelBuffer>::value, "PixelBuffer must stay a plain record");
+#define LUMIVANE_SHARED_FIELD(field)                                                           \
+  static_assert(                                                                               \
+      offsetof(PixelBuffer, field) == offsetof(PixelMemoryDesc, field) &&                      \
+          std::is_same<decltype(PixelBuffer::field), decltype(PixelMemoryDesc::field)>::value, \
+      "PixelBuffer." #field " differs from PixelMemoryDesc." #field)
+LUMIVANE_SHARED_FIELD(data);
+LUMIVANE_SHARED_FIELD(rowBits);
+LUMIVANE_SHARED_FIELD(colBits);
+LUMIVANE_SHARED_FIELD(bitOffset);
+LUMIVANE_SHARED_FIELD(depth);
+#undef LUMIVANE_SHARED_FIELD
 
 inline const PixelMemoryDesc* AsPixelMemoryDesc(const PixelBuffer* buffer) {
   return reinterpret_cast<const PixelMemoryDesc*>(buffer);

@@ -8,6 +8,6 @@
 int32_t HostImageWidth(const FormatRecord* record);
 int32_t HostImageHeight(const FormatRecord* record);
 
-// loPlane 0, hiPlane planes - 1, planeBytes depth / 8, colBytes
-// planes x planeBytes, rowBytes colBytes x width.
+// Taken from the depth, the plane count and the image size, which must be set
+// first.
 void SetPlaneLayout(FormatRecord* record);

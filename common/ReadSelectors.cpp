@@ -6,6 +6,7 @@
 #include "FrameDecoder.h"
 #include "HostBuffer.h"
 #include "MetadataImport.h"
+#include "common/OpenHistoryNote.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ void ReadLayerStart(FormatRecord* record, PluginData* data, int16_t* result) {
 }
 
 void ReadLayerContinue(FormatRecord* record, PluginData* data, int16_t* result) {
-  // The host's layer field holds the index of the layer being read; it is
-  // read before anything else.
+  // The host's layer field holds the index of the layer being read.
   const int32_t layer_index = static_cast<int32_t>(record->layerData);
   // The layers are numbered from the first frame, so frames that read
   // continue already took are decoded again rather than shifting every layer

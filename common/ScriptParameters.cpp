@@ -146,10 +146,3 @@ void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int1
   *result = procs.closeWriteDescriptorProc(token, &recorded);
   parameters->descriptor = recorded;
 }
-
-void HandlePrepare(FormatRecord* record, PluginData*, int16_t* result) {
-  record->maxData = 0;
-  bool use_preview = false;  // taken from the descriptor and dropped
-  ReadScriptParameters(record, nullptr, &use_preview, result);
-  record->pluginUsingPOSIXIO = record->hostSupportsPOSIXIO;
-}

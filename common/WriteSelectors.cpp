@@ -4,10 +4,10 @@
 #include "FileAccess.h"
 #include "HostBuffer.h"
 #include "ImageGathering.h"
-#include "LumivaneEncodeUtils.h"
 #include "MetadataExport.h"
 #include "PlaneLayout.h"
 #include "ScriptParameters.h"
+#include "common/FrameEncoding.h"
 
 namespace {
 
@@ -18,20 +18,12 @@ bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size 
 // a cancel by the user ends it with userCanceledErr.
 void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
   HostProgress progress(record);
-  bool encoded = false;
-  if (data->write_config.animation) {
-    ScopedFrameList frames;
-    GatherLayerFrames(record, data, result, frames.get(), &progress);
-    if (*result == 0) {
-      encoded = EncodeAnimation(frames.get(), data->write_config, &data->encoded, &progress);
-    }
-  } else {
-    ScopedPixelBuffer image;
-    GatherMergedImage(record, data, result, image.get());
-    if (*result == 0) encoded = EncodeStill(*image, data->write_config, &data->encoded, &progress);
-  }
+  ScopedFrameList frames;
+  GatherDocumentFrames(record, data, result, data->write_config.animation, frames.get(), &progress);
+  const bool encoded =
+      *result == 0 && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress);
   if (*result == 0 && progress.cancelled()) *result = userCanceledErr;
-  if (*result == 0 && (!encoded || !HasBytes(data->encoded))) *result = writErr;
+  if (*result == 0 && !encoded) *result = writErr;
 }
 
 // The host transfers the image into `data` only so that it goes on to call

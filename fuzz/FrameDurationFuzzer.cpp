@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
 
 namespace {
 
 constexpr size_t kScannedUnits = 256;
-constexpr int32_t kLargestDuration = 1073741829;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -32,7 +32,7 @@ bool ParseExact(const std::vector<unichar>& units, int32_t* out) {
 void CheckAnswer(bool parsed, int32_t out) {
   Require(parsed == (out >= 0));
   Require(parsed || out == -1);
-  Require(out <= kLargestDuration);
+  Require(out <= kLongestLayerDuration);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t index, duration;
   std::memcpy(&index, data, 4);
   std::memcpy(&duration, data + 4, 4);
-  duration = int32_t(uint32_t(duration) % (uint32_t(kLargestDuration) + 1));
+  duration = int32_t(uint32_t(duration) % (uint32_t(kLongestLayerDuration) + 1));
   data += 8;
   size -= 8;
 

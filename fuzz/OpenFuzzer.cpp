@@ -8,11 +8,11 @@
 #include <webp/demux.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzHost.h"
+#include "common/WebPOwners.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 
@@ -49,8 +49,7 @@ void RequireLibwebpPictures(const uint8_t* data, size_t size, bool read_continue
   Require(WebPAnimDecoderOptionsInit(&options), "libwebp version");
   options.color_mode = MODE_RGBA;
   options.use_threads = 0;
-  const std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-      WebPAnimDecoderNew(&file, &options), WebPAnimDecoderDelete);
+  const AnimDecoderPtr decoder(WebPAnimDecoderNew(&file, &options));
   WebPAnimInfo info;
   Require(decoder != nullptr && WebPAnimDecoderGetInfo(decoder.get(), &info),
           "opened a file libwebp's decoder refuses");

@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "FuzzHost.h"
+#include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
 #include "host/SaveSequence.h"
 
 namespace {
 
-constexpr int32_t kLargestFrameDuration = 0xFFFFFF;
 constexpr size_t kNameUnits = 16;
 
 class InputReader {
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t expected = noErr;
   if (mode != plugInModeRGBColor) {
     expected = errReportString;
-  } else if (animation && longest > kLargestFrameDuration) {
+  } else if (animation && longest > kMaxWebPFrameDuration) {
     expected = writErr;
   }
   RequireCleanRun(host, outcome.result, {expected}, "save");

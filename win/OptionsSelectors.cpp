@@ -8,13 +8,9 @@
 #include "../common/PlaneLayout.h"
 #include "../common/ScriptParameters.h"
 #include "OptionsDialog.h"
+#include "common/FormatLimits.h"
 
 namespace {
-
-// The format's limit in each direction (14-bit canvas fields).
-constexpr int32_t kMaxWebPDimension = 16383;
-constexpr int kMaxLayersWalked = 4096;
-constexpr int kMaxAnimationFrames = 4095;
 
 // The error string is a host byte string, so the text stays plain ASCII.
 constexpr char kNotRgbMessage[] = "Image > Mode is not RGB Color";
@@ -64,14 +60,7 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
   const bool show_dialog = parameters == nullptr || parameters->playInfo == plugInDialogDisplay;
   if (show_dialog) {
     ScopedFrameList frames;
-    if (*result == 0) {
-      if (settings.animation) {
-        GatherLayerFrames(record, data, result, frames.get());
-      } else {
-        ResizeFrameList(frames.get(), 1);
-        GatherMergedImage(record, data, result, &(*frames.get())[0].pixels);
-      }
-    }
+    if (*result == 0) GatherDocumentFrames(record, data, result, settings.animation, frames.get());
     if (*result == 0 &&
         !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
                           frames.get(), record->depth != 8, &data->encoded,

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <new>
 
-#include "../common/FilterAndEstimate.h"
 #include "../common/HostSuites.h"
 #include "../common/PluginData.h"
 #include "../common/ReadSelectors.h"
-#include "../common/ScriptParameters.h"
 #include "../common/WriteSelectors.h"
 #include "AboutBox.h"
 #include "DialogOwner.h"
 #include "OptionsSelectors.h"
+#include "common/EstimateSelectors.h"
+#include "common/FilterFileSelector.h"
+#include "common/PrepareSelectors.h"
 
 namespace {
 

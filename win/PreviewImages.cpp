@@ -4,31 +4,15 @@
 #include <webp/demux.h>
 
 #include <cstring>
-#include <memory>
 
-#include "../common/LumivaneEncodeUtils.h"
 #include "../common/MetadataExport.h"
 #include "PreviewGeometry.h"
+#include "common/AnimationDecoder.h"
+#include "common/FormatLimits.h"
+#include "common/FrameEncoding.h"
+#include "common/WebPOwners.h"
 
 namespace {
-
-struct AnimDecoderDeleter {
-  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
-};
-using AnimDecoderOwner = std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>;
-
-// Releases the decoder's output record; with external memory it frees
-// nothing of ours, but libwebp asks for the call after every decode.
-class DecBufferOwner {
- public:
-  explicit DecBufferOwner(WebPDecBuffer* buffer) : buffer_(buffer) {}
-  ~DecBufferOwner() { WebPFreeDecBuffer(buffer_); }
-  DecBufferOwner(const DecBufferOwner&) = delete;
-  DecBufferOwner& operator=(const DecBufferOwner&) = delete;
-
- private:
-  WebPDecBuffer* buffer_;
-};
 
 // Copies a canvas of tightly packed RGBA rows into a buffer of the same size.
 void CopyCanvas(const uint8_t* canvas, PixelBuffer* frame) {
@@ -38,17 +22,6 @@ void CopyCanvas(const uint8_t* canvas, PixelBuffer* frame) {
   for (int32_t y = 0; y < frame->height; ++y) {
     std::memcpy(destination + stride * y, canvas + row_bytes * y, row_bytes);
   }
-}
-
-bool EncodeFile(const FrameList* frames, const WriteConfig& settings, WebPData* encoded) {
-  if (settings.animation) {
-    if (frames->empty()) return false;
-    if (!EncodeAnimation(frames, settings, encoded)) return false;
-  } else {
-    if (frames->size() != 1) return false;
-    if (!EncodeStill((*frames)[0].pixels, settings, encoded)) return false;
-  }
-  return encoded->size != 0;
 }
 
 bool DecodeFile(const FrameList* frames, const WriteConfig& settings, const WebPData& encoded,
@@ -64,11 +37,7 @@ bool DecodeFile(const FrameList* frames, const WriteConfig& settings, const WebP
 }  // namespace
 
 bool DecodeAnimationPreview(const WebPData& file, FrameList* decoded) {
-  WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) return false;
-  options.color_mode = MODE_RGBA;
-  options.use_threads = 0;
-  AnimDecoderOwner decoder(WebPAnimDecoderNew(&file, &options));
+  const AnimDecoderPtr decoder = NewAnimationDecoder(file);
   if (decoder == nullptr) return false;
   WebPAnimInfo info;
   if (!WebPAnimDecoderGetInfo(decoder.get(), &info)) return false;
@@ -114,7 +83,7 @@ bool ComputePreview(const FrameList* frames, const WriteConfig& settings,
                     const MetadataSlot metadata[kMetadataSlotCount], WebPData* encoded,
                     FrameList* decoded) {
   if (frames == nullptr) return false;
-  if (!EncodeFile(frames, settings, encoded)) return false;
+  if (!EncodeFrames(frames, settings, encoded)) return false;
   if (!AddMetadataChunks(settings, metadata, encoded)) return false;
   return DecodeFile(frames, settings, *encoded, decoded);
 }

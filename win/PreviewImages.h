@@ -10,10 +10,6 @@
 #include "../common/PixelBuffer.h"
 #include "../common/PluginData.h"
 
-// More frames than a document can have layers: a decoded file claiming more
-// is refused before anything is allocated for it.
-constexpr uint32_t kMaxPreviewFrames = 4096;
-
 // Decodes the animated (or still) file into one 8-bit RGBA frame per frame of
 // the file, each with its duration. False on any failure or an empty result;
 // *decoded may then hold some frames, which the caller releases.

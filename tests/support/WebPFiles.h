@@ -10,12 +10,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "WebPContainer.h"
+#include "common/WebPOwners.h"
 
 namespace test_webp {
 
@@ -36,11 +36,6 @@ inline Bytes Opaque(Bytes rgba) {
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return rgba;
 }
-
-struct MuxDeleter {
-  void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
-};
-using MuxOwner = std::unique_ptr<WebPMux, MuxDeleter>;
 
 inline Bytes Assemble(WebPMux* mux) {
   WebPData assembled{nullptr, 0};
@@ -63,7 +58,7 @@ struct AnimationFrame {
 // An animation whose frames are placed exactly as given.
 inline Bytes MakeAnimation(int canvas_width, int canvas_height,
                            const std::vector<AnimationFrame>& frames, int loop_count = 0) {
-  MuxOwner mux(WebPMuxNew());
+  MuxPtr mux(WebPMuxNew());
   for (const AnimationFrame& frame : frames) {
     const Bytes still = EncodeStill(frame.width, frame.height, frame.rgba, frame.lossless);
     WebPMuxFrameInfo info{};
@@ -91,7 +86,7 @@ inline Bytes MakeAnimation(int canvas_width, int canvas_height,
 inline Bytes WithMetadata(const Bytes& file, const std::string& exif, const std::string& xmp,
                           const std::string& icc) {
   const WebPData input{file.data(), file.size()};
-  MuxOwner mux(WebPMuxCreate(&input, 1));
+  MuxPtr mux(WebPMuxCreate(&input, 1));
   if (mux == nullptr) throw std::runtime_error("mux of the file");
   const std::pair<const char*, const std::string*> chunks[] = {
       {"EXIF", &exif}, {"XMP ", &xmp}, {"ICCP", &icc}};
@@ -123,8 +118,7 @@ inline DecodedFile DecodeFrames(const Bytes& file) {
   options.color_mode = MODE_RGBA;
   options.use_threads = 0;
   const WebPData data{file.data(), file.size()};
-  std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-      WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
+  const AnimDecoderPtr decoder(WebPAnimDecoderNew(&data, &options));
   WebPAnimInfo info;
   if (decoder == nullptr || !WebPAnimDecoderGetInfo(decoder.get(), &info)) {
     throw std::runtime_error("reference decoder refused the file");

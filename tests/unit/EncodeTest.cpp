@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SaveTestHost.h"
+#include "common/AnimationEncoder.h"
 #include "common/LumivaneEncodeUtils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "common/FilterAndEstimate.h"
+#include "common/EstimateSelectors.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SaveTestHost.h"
+#include "common/PrepareSelectors.h"
 #include "common/ScriptParameters.h"
 
 namespace {

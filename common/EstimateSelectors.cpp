@@ -1,8 +1,7 @@
-#include "FilterAndEstimate.h"
+#include "common/EstimateSelectors.h"
 
 #include <climits>
 
-#include "FileAccess.h"
 #include "PlaneLayout.h"
 
 namespace {
@@ -22,11 +21,6 @@ uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
 int32_t ClampToField(uint64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : int32_t(bytes); }
 
 }  // namespace
-
-void HandleFilterFile(FormatRecord* record, PluginData*, int16_t* result) {
-  // The host only needs yes or no: any failure reads as "not a WebP file".
-  if (!CheckWebPSignature(record, result, nullptr)) *result = formatCannotRead;
-}
 
 void HandleEstimatePrepare(FormatRecord* record, PluginData*, int16_t*) { record->maxData = 0; }
 

@@ -1,8 +1,7 @@
-// The filter-file and size-estimate selectors.
+// The size-estimate selectors.
 #pragma once
 
 #include "PluginData.h"
 
-void HandleFilterFile(FormatRecord* record, PluginData* data, int16_t* result);
 void HandleEstimatePrepare(FormatRecord* record, PluginData* data, int16_t* result);
 void HandleEstimateStart(FormatRecord* record, PluginData* data, int16_t* result);

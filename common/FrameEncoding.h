@@ -1,0 +1,15 @@
+// The encode of a save, which write start and the dialog's preview both run
+// so that the preview shows exactly the file that is written.
+#pragma once
+
+#include <webp/mux_types.h>
+
+#include "HostProgress.h"
+#include "PixelBuffer.h"
+
+// Replaces *output with `frames` encoded with `settings`: an animation of
+// them when settings.animation, else the still of the one frame the list must
+// hold. False also when the encoder gives no bytes. The progress reporter, if
+// any, is passed on to the encoder.
+bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
+                  HostProgress* progress = nullptr);
