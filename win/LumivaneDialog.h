@@ -10,30 +10,6 @@
 #include "LumivaneDialogControls.h"
 #include "PIDialog.h"
 
-constexpr int32_t kOptionsDialogTemplate = 16090;
-
-// Control ids of dialog template 16090.
-enum OptionsControl : int {
-  kOkButton = 1,
-  kCancelButton = 2,
-  kSettingsLabel = 5,
-  kQualitySlider = 11,
-  kQualityBox = 12,
-  kFastestButton = 21,
-  kDefaultButton = 22,
-  kSlowestButton = 23,
-  kKeepExifBox = 33,
-  kKeepXmpBox = 34,
-  kKeepColorProfileBox = 35,
-  kLoopForeverBox = 38,
-  kPreviewAreaMarker = 41,
-  kPreviewBox = 42,
-  kFrameLabel = 45,
-  kFrameSlider = 46,
-  kFrameBox = 47,
-  kDurationLabel = 48,
-};
-
 class LumivaneDialog : public PIDialog {
  public:
   LumivaneDialog(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],

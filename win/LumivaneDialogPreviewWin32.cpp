@@ -6,6 +6,7 @@
 // file, and the next paint encodes once.
 #include <windowsx.h>
 
+#include "../resources/ResourceIds.h"
 #include "LumivaneDialog.h"
 #include "PreviewGeometry.h"
 #include "PreviewImages.h"
@@ -55,7 +56,7 @@ void OutlineTwice(HDC context, const VRect& r) {
 
 VRect LumivaneDialog::PreviewArea() const {
   RECT screen = {};
-  GetWindowRect(GetDlgItem(window, kPreviewAreaMarker), &screen);
+  GetWindowRect(GetDlgItem(window, IDC_PREVIEW_AREA), &screen);
   POINT top_left = {screen.left, screen.top};
   POINT bottom_right = {screen.right, screen.bottom};
   ScreenToClient(window, &top_left);
@@ -68,7 +69,7 @@ void LumivaneDialog::SetPreviewCaption(const char* caption) {
 }
 
 void LumivaneDialog::ShowFrameControls(bool show) {
-  for (int id : {kFrameLabel, kFrameSlider, kFrameBox, kDurationLabel}) {
+  for (int id : {IDC_FRAME_LABEL, IDC_FRAME_SLIDER, IDC_FRAME_BOX, IDC_DURATION_LABEL}) {
     ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
   }
 }
@@ -235,7 +236,7 @@ bool LumivaneDialog::DrawPixels(const PixelBuffer& pixels, int32_t top, int32_t 
 void LumivaneDialog::ChangeFrame(int item) {
   const uint64_t count = decoded_frames.size();
   int64_t frame = -1;
-  if (item == kFrameSlider) {
+  if (item == IDC_FRAME_SLIDER) {
     frame = frame_slider.Position();
     if (frame < 0 || static_cast<uint64_t>(frame) >= count ||
         static_cast<uint64_t>(frame) == current_frame) {

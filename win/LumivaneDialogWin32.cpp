@@ -3,6 +3,7 @@
 // LumivaneDialogPreviewWin32.cpp.
 #include <windowsx.h>
 
+#include "../resources/ResourceIds.h"
 #include "LumivaneDialog.h"
 #include "ModuleInstance.h"
 #include "PreviewText.h"
@@ -14,23 +15,23 @@ namespace {
 LumivaneDialog* current_dialog = nullptr;
 
 int CompressionButton(int32_t compression) {
-  if (compression == 0) return kFastestButton;
-  if (compression == 1) return kDefaultButton;
-  return kSlowestButton;
+  if (compression == 0) return IDC_FASTEST_BUTTON;
+  if (compression == 1) return IDC_DEFAULT_BUTTON;
+  return IDC_SLOWEST_BUTTON;
 }
 
 bool HasPayload(const MetadataSlot& slot) {
   return slot.payload.bytes != nullptr && slot.payload.size > 0;
 }
 
-bool IsSliderId(int id) { return id == kQualitySlider || id == kFrameSlider; }
+bool IsSliderId(int id) { return id == IDC_QUALITY_SLIDER || id == IDC_FRAME_SLIDER; }
 
 INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
       const int item = LOWORD(wparam);
       if (current_dialog != nullptr) current_dialog->ControlChanged(item);
-      if ((item == kOkButton || item == kCancelButton) && HIWORD(wparam) == 0) {
+      if ((item == IDOK || item == IDCANCEL) && HIWORD(wparam) == 0) {
         EndDialog(dialog, item);
       }
       return TRUE;
@@ -97,20 +98,20 @@ INT_PTR LumivaneDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
 }
 
 void LumivaneDialog::InitControls() {
-  settings_label = GetDlgItem(window, kSettingsLabel);
-  keep_exif_box = GetDlgItem(window, kKeepExifBox);
-  keep_xmp_box = GetDlgItem(window, kKeepXmpBox);
-  keep_color_profile_box = GetDlgItem(window, kKeepColorProfileBox);
-  loop_forever_box = GetDlgItem(window, kLoopForeverBox);
-  preview_box = GetDlgItem(window, kPreviewBox);
-  duration_label = GetDlgItem(window, kDurationLabel);
-  quality_slider.Bind(window, kQualitySlider);
+  settings_label = GetDlgItem(window, IDC_SETTINGS_LABEL);
+  keep_exif_box = GetDlgItem(window, IDC_KEEP_EXIF_BOX);
+  keep_xmp_box = GetDlgItem(window, IDC_KEEP_XMP_BOX);
+  keep_color_profile_box = GetDlgItem(window, IDC_KEEP_COLOR_PROFILE_BOX);
+  loop_forever_box = GetDlgItem(window, IDC_LOOP_FOREVER_BOX);
+  preview_box = GetDlgItem(window, IDC_PREVIEW_BOX);
+  duration_label = GetDlgItem(window, IDC_DURATION_LABEL);
+  quality_slider.Bind(window, IDC_QUALITY_SLIDER);
   quality_slider.SetRange(0, 100);
-  quality_box.Bind(window, kQualityBox, 0, 100);
-  compression_group.Set(window, kFastestButton, kSlowestButton);
+  quality_box.Bind(window, IDC_QUALITY_BOX, 0, 100);
+  compression_group.Set(window, IDC_FASTEST_BUTTON, IDC_SLOWEST_BUTTON);
   // The frame controls get their range once the preview knows the frame count.
-  frame_slider.Bind(window, kFrameSlider);
-  frame_box.Bind(window, kFrameBox, 1, 1);
+  frame_slider.Bind(window, IDC_FRAME_SLIDER);
+  frame_box.Bind(window, IDC_FRAME_BOX, 1, 1);
 
   ShowWindow(loop_forever_box, SW_HIDE);
   ShowFrameControls(false);
@@ -164,7 +165,7 @@ void LumivaneDialog::DropAndRefresh() {
 
 void LumivaneDialog::ControlChanged(int item) {
   switch (item) {
-    case kQualitySlider: {
+    case IDC_QUALITY_SLIDER: {
       const int32_t position = quality_slider.Position();
       if (position == config.quality) return;
       config.quality = position;
@@ -172,7 +173,7 @@ void LumivaneDialog::ControlChanged(int item) {
       DropAndRefresh();
       return;
     }
-    case kQualityBox: {
+    case IDC_QUALITY_BOX: {
       const int32_t value = quality_box.ReadNumber();
       if (value == -1 || value > 100 || value == config.quality) return;
       config.quality = value;
@@ -180,25 +181,25 @@ void LumivaneDialog::ControlChanged(int item) {
       DropAndRefresh();
       return;
     }
-    case kFastestButton:
-    case kDefaultButton:
-    case kSlowestButton:
+    case IDC_FASTEST_BUTTON:
+    case IDC_DEFAULT_BUTTON:
+    case IDC_SLOWEST_BUTTON:
       compression_group.Select(item);
-      ChangeSetting(&config.compression, int32_t{item - kFastestButton});
+      ChangeSetting(&config.compression, int32_t{item - IDC_FASTEST_BUTTON});
       return;
-    case kKeepExifBox:
+    case IDC_KEEP_EXIF_BOX:
       ChangeSetting(&config.keep_exif, IsChecked(keep_exif_box));
       return;
-    case kKeepXmpBox:
+    case IDC_KEEP_XMP_BOX:
       ChangeSetting(&config.keep_xmp, IsChecked(keep_xmp_box));
       return;
-    case kKeepColorProfileBox:
+    case IDC_KEEP_COLOR_PROFILE_BOX:
       ChangeSetting(&config.keep_color_profile, IsChecked(keep_color_profile_box));
       return;
-    case kLoopForeverBox:
+    case IDC_LOOP_FOREVER_BOX:
       ChangeSetting(&config.loop_forever, IsChecked(loop_forever_box));
       return;
-    case kPreviewBox: {
+    case IDC_PREVIEW_BOX: {
       // Switching the preview keeps the encoded file: on again is a repaint.
       const bool checked = IsChecked(preview_box);
       if (checked == config.show_preview) return;
@@ -206,8 +207,8 @@ void LumivaneDialog::ControlChanged(int item) {
       InvalidatePreview();
       return;
     }
-    case kFrameSlider:
-    case kFrameBox:
+    case IDC_FRAME_SLIDER:
+    case IDC_FRAME_BOX:
       ChangeFrame(item);
       return;
     default:

@@ -13,6 +13,7 @@
 #include "DialogTestHost.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
+#include "resources/ResourceIds.h"
 #include "win/LumivaneDialog.h"
 #include "win/OptionsDialog.h"
 #include "win/PreviewGeometry.h"
@@ -162,19 +163,19 @@ TEST_F(OptionsDialogTest, OpensWithTheSettingsAndTheDocumentsKinds) {
   config.loop_forever = false;
   const WriteConfig before = config;
   EXPECT_TRUE(Run([](DialogDriver& d) {
-    EXPECT_EQ(d.Text(kSettingsLabel), "8-bit Animated WebP settings:");
-    EXPECT_EQ(d.SliderPosition(kQualitySlider), 42);
-    EXPECT_EQ(d.Text(kQualityBox), "42");
-    EXPECT_FALSE(d.Checked(kFastestButton) || d.Checked(kDefaultButton));
-    EXPECT_TRUE(d.Checked(kSlowestButton));
-    EXPECT_TRUE(d.Checked(kKeepExifBox) && d.Enabled(kKeepExifBox));
-    EXPECT_FALSE(d.Checked(kKeepXmpBox) || d.Enabled(kKeepXmpBox));
-    EXPECT_TRUE(!d.Checked(kKeepColorProfileBox) && d.Enabled(kKeepColorProfileBox));
-    EXPECT_TRUE(d.Visible(kLoopForeverBox) && !d.Checked(kLoopForeverBox));
-    EXPECT_FALSE(d.Checked(kPreviewBox));
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview");
-    EXPECT_FALSE(d.Visible(kFrameSlider));
-    d.Click(kOkButton);
+    EXPECT_EQ(d.Text(IDC_SETTINGS_LABEL), "8-bit Animated WebP settings:");
+    EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 42);
+    EXPECT_EQ(d.Text(IDC_QUALITY_BOX), "42");
+    EXPECT_FALSE(d.Checked(IDC_FASTEST_BUTTON) || d.Checked(IDC_DEFAULT_BUTTON));
+    EXPECT_TRUE(d.Checked(IDC_SLOWEST_BUTTON));
+    EXPECT_TRUE(d.Checked(IDC_KEEP_EXIF_BOX) && d.Enabled(IDC_KEEP_EXIF_BOX));
+    EXPECT_FALSE(d.Checked(IDC_KEEP_XMP_BOX) || d.Enabled(IDC_KEEP_XMP_BOX));
+    EXPECT_TRUE(!d.Checked(IDC_KEEP_COLOR_PROFILE_BOX) && d.Enabled(IDC_KEEP_COLOR_PROFILE_BOX));
+    EXPECT_TRUE(d.Visible(IDC_LOOP_FOREVER_BOX) && !d.Checked(IDC_LOOP_FOREVER_BOX));
+    EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview");
+    EXPECT_FALSE(d.Visible(IDC_FRAME_SLIDER));
+    d.Click(IDOK);
   }));
   EXPECT_EQ(config.quality, before.quality);
   EXPECT_EQ(config.compression, before.compression);
@@ -186,15 +187,15 @@ TEST_F(OptionsDialogTest, OpensWithTheSettingsAndTheDocumentsKinds) {
 TEST_F(OptionsDialogTest, AStillShowsNoAnimationControlsAndASecondSaveStartsFromTheFirst) {
   Still(16, 16);
   EXPECT_TRUE(Run([](DialogDriver& d) {
-    EXPECT_EQ(d.Text(kSettingsLabel), "WebP settings:");
-    EXPECT_FALSE(d.Visible(kLoopForeverBox));
-    EXPECT_FALSE(d.Enabled(kKeepExifBox) || d.Enabled(kKeepXmpBox) ||
-                 d.Enabled(kKeepColorProfileBox));
-    d.MoveSlider(kQualitySlider, 60);
-    EXPECT_EQ(d.Text(kQualityBox), "60");
-    d.Click(kFastestButton);
-    d.Click(kPreviewBox);
-    d.Click(kOkButton);
+    EXPECT_EQ(d.Text(IDC_SETTINGS_LABEL), "WebP settings:");
+    EXPECT_FALSE(d.Visible(IDC_LOOP_FOREVER_BOX));
+    EXPECT_FALSE(d.Enabled(IDC_KEEP_EXIF_BOX) || d.Enabled(IDC_KEEP_XMP_BOX) ||
+                 d.Enabled(IDC_KEEP_COLOR_PROFILE_BOX));
+    d.MoveSlider(IDC_QUALITY_SLIDER, 60);
+    EXPECT_EQ(d.Text(IDC_QUALITY_BOX), "60");
+    d.Click(IDC_FASTEST_BUTTON);
+    d.Click(IDC_PREVIEW_BOX);
+    d.Click(IDOK);
   }));
   EXPECT_EQ(config.quality, 60);
   EXPECT_EQ(config.compression, 0);
@@ -202,10 +203,10 @@ TEST_F(OptionsDialogTest, AStillShowsNoAnimationControlsAndASecondSaveStartsFrom
   ReleaseWebPData(&encoded);
 
   EXPECT_TRUE(Run([](DialogDriver& d) {
-    EXPECT_EQ(d.SliderPosition(kQualitySlider), 60);
-    EXPECT_TRUE(d.Checked(kFastestButton));
-    EXPECT_TRUE(d.Checked(kPreviewBox));
-    d.Click(kOkButton);
+    EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 60);
+    EXPECT_TRUE(d.Checked(IDC_FASTEST_BUTTON));
+    EXPECT_TRUE(d.Checked(IDC_PREVIEW_BOX));
+    d.Click(IDOK);
   }));
 }
 
@@ -222,15 +223,15 @@ TEST_F(OptionsDialogTest, QualityBoxAndSliderFollowEachOther) {
   };
   EXPECT_TRUE(Run([&](DialogDriver& d) {
     for (const auto& c : cases) {
-      d.Type(kQualityBox, "50");
-      ASSERT_EQ(d.SliderPosition(kQualitySlider), 50);
-      d.Type(kQualityBox, c.typed);
-      EXPECT_EQ(d.SliderPosition(kQualitySlider), c.quality) << '"' << c.typed << '"';
-      EXPECT_EQ(d.Text(kQualityBox), c.typed) << "the box keeps what was typed";
+      d.Type(IDC_QUALITY_BOX, "50");
+      ASSERT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 50);
+      d.Type(IDC_QUALITY_BOX, c.typed);
+      EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), c.quality) << '"' << c.typed << '"';
+      EXPECT_EQ(d.Text(IDC_QUALITY_BOX), c.typed) << "the box keeps what was typed";
     }
-    d.MoveSlider(kQualitySlider, 33);
-    EXPECT_EQ(d.Text(kQualityBox), "33");
-    d.Click(kOkButton);
+    d.MoveSlider(IDC_QUALITY_SLIDER, 33);
+    EXPECT_EQ(d.Text(IDC_QUALITY_BOX), "33");
+    d.Click(IDOK);
   }));
   EXPECT_EQ(config.quality, 33);
 }
@@ -242,7 +243,7 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
   config.keep_exif = true;
   std::string caption;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    caption = d.Text(kPreviewBox);
+    caption = d.Text(IDC_PREVIEW_BOX);
     const int allocations = host.buffer_allocations();
     const size_t draws = host.drawn().size();
     ASSERT_TRUE(StartsWith(caption, "Preview: ")) << caption;
@@ -250,20 +251,20 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
     EXPECT_EQ(host.drawn().back().width, 64) << "a small image is drawn whole";
 
     // Off and on again: only repaints, no encoding and no new image.
-    d.Click(kPreviewBox);
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview");
-    d.Click(kPreviewBox);
-    EXPECT_EQ(d.Text(kPreviewBox), caption);
+    d.Click(IDC_PREVIEW_BOX);
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview");
+    d.Click(IDC_PREVIEW_BOX);
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), caption);
     EXPECT_EQ(host.buffer_allocations(), allocations);
     EXPECT_GT(host.drawn().size(), draws);
 
     // A change of setting encodes once, at the next paint.
-    d.Click(kSlowestButton);
+    d.Click(IDC_SLOWEST_BUTTON);
     EXPECT_EQ(host.buffer_allocations(), allocations + 1) << "one decoded image";
-    EXPECT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: "));
-    EXPECT_NE(d.Text(kPreviewBox), "Preview: ...");
-    caption = d.Text(kPreviewBox);
-    d.Click(kOkButton);
+    EXPECT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: "));
+    EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
+    caption = d.Text(IDC_PREVIEW_BOX);
+    d.Click(IDOK);
   }));
   ASSERT_NE(encoded.bytes, nullptr) << "the preview's file stays for the write";
   EXPECT_EQ(caption, PreviewSizeCaption(encoded.size));
@@ -285,9 +286,9 @@ TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) 
   Still(32, 32);
   config.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    RECT caption = d.ClientRect(kPreviewBox);
+    RECT caption = d.ClientRect(IDC_PREVIEW_BOX);
     caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
-    ASSERT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: ")) << d.Text(kPreviewBox);
+    ASSERT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
     EXPECT_GT(d.DarkPixels(caption), 40) << "at first show";
     d.CoverAndUncover();
     EXPECT_GT(d.DarkPixels(caption), 40) << "after being uncovered";
@@ -295,7 +296,7 @@ TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) 
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     d.Settle();
     EXPECT_GT(d.DarkPixels(caption), 40) << "after a redraw with erase";
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
@@ -305,9 +306,9 @@ TEST_F(OptionsDialogTest, KeepingTheColorProfileDrawsColourManaged) {
   config.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
     EXPECT_EQ(host.drawn().back().color_management, 3u);
-    d.Click(kKeepColorProfileBox);
+    d.Click(IDC_KEEP_COLOR_PROFILE_BOX);
     EXPECT_EQ(host.drawn().back().color_management, 0u);
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
   EXPECT_TRUE(config.keep_color_profile);
 }
@@ -318,7 +319,7 @@ TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
   config.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
     const VRect area = [&] {
-      const RECT r = d.ClientRect(kPreviewAreaMarker);
+      const RECT r = d.ClientRect(IDC_PREVIEW_AREA);
       return VRect{r.top, r.left, r.bottom, r.right};
     }();
     const VRect detail = DetailPane(area);
@@ -355,7 +356,7 @@ TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
       d.Drag(move.from, move.to);
       EXPECT_EQ(ColumnOf(host.drawn().back()), move.column) << move.to.x;
     }
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
@@ -364,27 +365,27 @@ TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
   config.quality = 100;
   config.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    ASSERT_TRUE(d.Visible(kFrameSlider) && d.Visible(kFrameBox) && d.Visible(kDurationLabel));
-    EXPECT_EQ(d.SliderMaximum(kFrameSlider), 2);
-    EXPECT_EQ(d.Text(kFrameBox), "1");
-    EXPECT_EQ(d.Text(kDurationLabel), "40 ms");
+    ASSERT_TRUE(d.Visible(IDC_FRAME_SLIDER) && d.Visible(IDC_FRAME_BOX) && d.Visible(IDC_DURATION_LABEL));
+    EXPECT_EQ(d.SliderMaximum(IDC_FRAME_SLIDER), 2);
+    EXPECT_EQ(d.Text(IDC_FRAME_BOX), "1");
+    EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "40 ms");
     const int allocations = host.buffer_allocations();
 
-    d.MoveSlider(kFrameSlider, 2);
-    EXPECT_EQ(d.Text(kFrameBox), "3");
-    EXPECT_EQ(d.Text(kDurationLabel), "120 ms");
+    d.MoveSlider(IDC_FRAME_SLIDER, 2);
+    EXPECT_EQ(d.Text(IDC_FRAME_BOX), "3");
+    EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "120 ms");
     EXPECT_EQ(host.drawn().back().first_pixel[2], 120) << "the third frame is drawn";
 
-    d.Type(kFrameBox, "2");
-    EXPECT_EQ(d.SliderPosition(kFrameSlider), 1);
-    EXPECT_EQ(d.Text(kDurationLabel), "80 ms");
+    d.Type(IDC_FRAME_BOX, "2");
+    EXPECT_EQ(d.SliderPosition(IDC_FRAME_SLIDER), 1);
+    EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "80 ms");
     for (const char* refused : {"0", "4", "x"}) {
-      d.Type(kFrameBox, refused);
-      EXPECT_EQ(d.SliderPosition(kFrameSlider), 1) << refused;
-      EXPECT_EQ(d.Text(kDurationLabel), "80 ms") << refused;
+      d.Type(IDC_FRAME_BOX, refused);
+      EXPECT_EQ(d.SliderPosition(IDC_FRAME_SLIDER), 1) << refused;
+      EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "80 ms") << refused;
     }
     EXPECT_EQ(host.buffer_allocations(), allocations) << "frame changes encode nothing";
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
@@ -401,13 +402,13 @@ TEST_F(OptionsDialogTest, ScreenshotOfAnAnimationWithThePreviewOn) {
   config.show_preview = true;
   config.quality = 80;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    d.MoveSlider(kFrameSlider, 2);
+    d.MoveSlider(IDC_FRAME_SLIDER, 2);
     // Drag the detail region onto the disc.
-    const RECT area = d.ClientRect(kPreviewAreaMarker);
+    const RECT area = d.ClientRect(IDC_PREVIEW_AREA);
     const LONG middle = (area.top + area.bottom) / 2;
     d.Drag({area.left + 150, middle}, {area.left + 190, middle});
     EXPECT_TRUE(d.Capture(screenshot));
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
@@ -416,15 +417,15 @@ TEST_F(OptionsDialogTest, FailingDisplayPixelsMakesThePreviewUnavailableAndTheDi
   config.show_preview = true;
   host.set_fail_display(true);
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview is unavailable.");
-    EXPECT_GE(CaptionSpare(d.Item(kPreviewBox)), 0) << "the caption is cut";
-    EXPECT_FALSE(d.Checked(kPreviewBox));
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview is unavailable.");
+    EXPECT_GE(CaptionSpare(d.Item(IDC_PREVIEW_BOX)), 0) << "the caption is cut";
+    EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
     host.set_fail_display(false);
-    d.Click(kPreviewBox);  // switching on again retries
-    EXPECT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: ")) << d.Text(kPreviewBox);
-    EXPECT_NE(d.Text(kPreviewBox), "Preview: ...");
-    d.MoveSlider(kQualitySlider, 20);
-    d.Click(kOkButton);
+    d.Click(IDC_PREVIEW_BOX);  // switching on again retries
+    EXPECT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
+    EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
+    d.MoveSlider(IDC_QUALITY_SLIDER, 20);
+    d.Click(IDOK);
   }));
   EXPECT_EQ(config.quality, 20);
   EXPECT_TRUE(config.show_preview);
@@ -434,10 +435,10 @@ TEST_F(OptionsDialogTest, CancelLeavesTheSettingsAsTheyWere) {
   Still(8, 8);
   const WriteConfig before = config;
   EXPECT_FALSE(Run([](DialogDriver& d) {
-    d.MoveSlider(kQualitySlider, 10);
-    d.Click(kKeepExifBox);
-    d.Click(kPreviewBox);
-    d.Click(kCancelButton);
+    d.MoveSlider(IDC_QUALITY_SLIDER, 10);
+    d.Click(IDC_KEEP_EXIF_BOX);
+    d.Click(IDC_PREVIEW_BOX);
+    d.Click(IDCANCEL);
   }));
   EXPECT_EQ(config.quality, before.quality);
   EXPECT_EQ(config.show_preview, before.show_preview);
