@@ -26,8 +26,7 @@ void OpenDocumentation() {
 }  // namespace
 
 void HandleAbout(SPPluginRef plugin_ref) {
-  RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin_ref)), IDD_ABOUT,
-                 AboutBoxProc, 0);
+  RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin_ref)), IDD_ABOUT, AboutBoxProc, 0);
 }
 
 LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {

@@ -94,8 +94,8 @@ class SaveTestHost {
 
   static Ptr BufferNew(uint32_t* size, uint32_t) {
     ++instance_->buffer_requests_;
-    if (instance_->fail_buffer_ ||
-        (instance_->grant_buffers_ >= 0 && instance_->buffer_requests_ > instance_->grant_buffers_)) {
+    if (instance_->fail_buffer_ || (instance_->grant_buffers_ >= 0 &&
+                                    instance_->buffer_requests_ > instance_->grant_buffers_)) {
       return nullptr;
     }
     Ptr p = static_cast<Ptr>(std::malloc(*size == 0 ? 1 : *size));

@@ -192,7 +192,8 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
                      {IDC_METADATA_GROUP, kButton, "Metadata", 412, 6, 188, 54, kGroupBox},
                      {IDC_KEEP_EXIF_BOX, kButton, "Keep EXIF", 418, 18, 80, 10, kDisabledCheckBox},
                      {IDC_KEEP_XMP_BOX, kButton, "Keep XMP", 418, 30, 80, 10, kDisabledCheckBox},
-                     {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10, kDisabledCheckBox},
+                     {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10,
+                      kDisabledCheckBox},
                      {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
                      {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kGroupBox},
                      {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
@@ -225,8 +226,8 @@ TEST_F(ModuleResources, AboutBoxMatchesItsTable) {
                              {IDOK, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
                              {IDCANCEL, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
                              {IDC_ABOUT_TEXT, kStatic, text.c_str(), 10, 10, 180, 50, kLeftText},
-                             {IDC_ABOUT_LINK, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180,
-                              20, kPushButton},
+                             {IDC_ABOUT_LINK, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10,
+                              60, 180, 20, kPushButton},
                          });
 }
 

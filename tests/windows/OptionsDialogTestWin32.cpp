@@ -365,7 +365,8 @@ TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
   config_.quality = 100;
   config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    ASSERT_TRUE(d.Visible(IDC_FRAME_SLIDER) && d.Visible(IDC_FRAME_BOX) && d.Visible(IDC_DURATION_LABEL));
+    ASSERT_TRUE(d.Visible(IDC_FRAME_SLIDER) && d.Visible(IDC_FRAME_BOX) &&
+                d.Visible(IDC_DURATION_LABEL));
     EXPECT_EQ(d.SliderMaximum(IDC_FRAME_SLIDER), 2);
     EXPECT_EQ(d.Text(IDC_FRAME_BOX), "1");
     EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "40 ms");
