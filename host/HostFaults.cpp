@@ -30,18 +30,24 @@ void HostFaults::FailEveryCall(HostCall call, int32_t error) {
   always_[call] = error != 0 ? error : UsualError(call);
 }
 
-bool HostFaults::Take(HostCall call, int32_t* error) {
+bool HostFaults::Take(HostCall call, const std::string& name, int32_t* error) {
   const int nth = ++counts_[static_cast<size_t>(call)];
+  *error = 0;
   auto planned = planned_.find({call, nth});
+  auto always = always_.find(call);
   if (planned != planned_.end()) {
     *error = planned->second;
-    return true;
-  }
-  auto always = always_.find(call);
-  if (always != always_.end()) {
+  } else if (always != always_.end()) {
     *error = always->second;
-    return true;
   }
-  *error = 0;
-  return false;
+  log_.push_back({HostLogEntry::Kind::kCall, call, nth, name, *error});
+  return *error != 0;
+}
+
+void HostFaults::LogSelector(int16_t selector) {
+  log_.push_back({HostLogEntry::Kind::kSelector, HostCall::kCount, selector, {}, 0});
+}
+
+void HostFaults::LogRefusedSuite(std::string suite) {
+  log_.push_back({HostLogEntry::Kind::kRefusedSuite, HostCall::kCount, 0, std::move(suite), 0});
 }

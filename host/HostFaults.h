@@ -8,6 +8,26 @@
 
 #include "HostCall.h"
 
+// One entry of the call log, in the order things happened.
+struct HostLogEntry {
+  enum class Kind {
+    kSelector,      // the host called PluginMain; index is the selector
+    kCall,          // the plug-in made a host call of kind `call`; index is its
+                    // number among the calls of that kind, from 1, as FailCall
+                    // counts them
+    kRefusedSuite,  // the plug-in asked for a suite, or a version, that the
+                    // host does not serve; name is the suite and version
+  };
+  Kind kind;
+  HostCall call = HostCall::kCount;
+  int index = 0;
+  // What the call concerned, when it names anything: the suite and version
+  // acquired, the size asked for, the property key, "lock" or "unlock".
+  std::string name;
+  // What a call that the host failed reported; 0 for any other entry.
+  int32_t error = 0;
+};
+
 class HostFaults {
  public:
   // Fails the nth call of a kind (1-based, counted from the host's creation)
@@ -16,17 +36,19 @@ class HostFaults {
   // Fails every call of a kind from now on.
   void FailEveryCall(HostCall call, int32_t error = 0);
 
-  // Counts one call of a kind and tells whether it is to fail, and with what.
-  bool Take(HostCall call, int32_t* error);
+  // Counts and logs one call of a kind, and tells whether it is to fail, and
+  // with what.
+  bool Take(HostCall call, const std::string& name, int32_t* error);
 
   int CallCount(HostCall call) const { return counts_[static_cast<size_t>(call)]; }
 
-  void Log(std::string entry) { log_.push_back(std::move(entry)); }
-  const std::vector<std::string>& log() const { return log_; }
+  void LogSelector(int16_t selector);
+  void LogRefusedSuite(std::string suite);
+  const std::vector<HostLogEntry>& log() const { return log_; }
 
  private:
   int counts_[kHostCallCount] = {};
   std::map<std::pair<HostCall, int>, int32_t> planned_;
   std::map<HostCall, int32_t> always_;
-  std::vector<std::string> log_;
+  std::vector<HostLogEntry> log_;
 };

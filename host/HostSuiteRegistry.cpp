@@ -69,7 +69,7 @@ SPErr HostSuiteRegistry::Acquire(const char* name, int32_t version, const void**
   }
   const Served* served = Find(name);
   if (served == nullptr || served->version != version) {
-    host_.faults().Log("AcquireSuite " + detail + " refused");
+    host_.faults().LogRefusedSuite(detail);
     return errPlugInHostInsufficient;
   }
   int32_t error = 0;

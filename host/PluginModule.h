@@ -23,8 +23,8 @@ class PluginModule {
   const std::string& path() const { return path_; }
 
  private:
-  PluginModule(void* native, PluginMainProc entry, std::string path)
-      : native_(native), entry_(entry), path_(std::move(path)) {}
+  PluginModule(void* loaded, PluginMainProc main_entry, std::string module_path)
+      : native_(loaded), entry_(main_entry), path_(std::move(module_path)) {}
 
   void* native_;
   PluginMainProc entry_;

@@ -67,7 +67,7 @@ void SimulatedHost::ResetRecord() {
 }
 
 int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
-  faults_.Log("PluginMain " + std::to_string(selector));
+  faults_.LogSelector(selector);
   int16_t result = result_on_entry;
   void* block =
       selector == formatSelectorAbout ? static_cast<void*>(&about_) : static_cast<void*>(&record_);
@@ -122,10 +122,5 @@ void SimulatedHost::CheckTeardown() {
 bool SimulatedHost::TakeCall(HostCall call, int32_t* error) { return TakeCall(call, error, {}); }
 
 bool SimulatedHost::TakeCall(HostCall call, int32_t* error, const std::string& detail) {
-  const bool fail = faults_.Take(call, error);
-  std::string entry = HostCallName(call);
-  if (!detail.empty()) entry += " " + detail;
-  if (fail) entry += " -> failed " + std::to_string(*error);
-  faults_.Log(std::move(entry));
-  return fail;
+  return faults_.Take(call, detail, error);
 }

@@ -5,7 +5,8 @@
 # (cmake/Package.cmake says what each holds). Build folders: build-package-x64
 # and build-package-arm64 (LUMIVANE_BUILD_ROOT moves them). With
 # LUMIVANE_WEBP_PREFIX naming a Windows libwebp the set-up is taken as done;
-# otherwise it runs first.
+# otherwise it runs first. LUMIVANE_WERROR=ON makes warnings errors, as the
+# test run does.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,7 +30,8 @@ for processor in x64 arm64; do
   dir=$build_root/build-package-$processor
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DLUMIVANE_WEBP_PREFIX="$webp_prefix" \
-    -DLUMIVANE_BUILD_TESTS=OFF -DLUMIVANE_DIST_DIR="$dist" >/dev/null
+    -DLUMIVANE_BUILD_TESTS=OFF -DLUMIVANE_DIST_DIR="$dist" \
+    -DLUMIVANE_WERROR="${LUMIVANE_WERROR:-OFF}" >/dev/null
   # The x86-64 build also makes the command-line host that the package check
   # loads the module with.
   ninja -C "$dir" -j "$jobs" lumivane_package $([[ $processor == x64 ]] && echo lumivane)

@@ -19,6 +19,7 @@ wine=(wine64 xvfb xauth)
 
 packages_for() {
   case $1 in
+    format) echo "clang-format git" ;;
     native) echo "${base[*]} libbenchmark-dev" ;;
     demo) echo "${base[*]} jq" ;;
     bench) echo "${base[*]} libbenchmark-dev" ;;
@@ -35,7 +36,7 @@ packages_for() {
 }
 
 steps=("$@")
-[[ ${#steps[@]} -gt 0 ]] || steps=(native windows arm64 sanitize fuzz package demo)
+[[ ${#steps[@]} -gt 0 ]] || steps=(format native windows arm64 sanitize fuzz package demo)
 packages=()
 for step in "${steps[@]}"; do
   list=$(packages_for "$step")

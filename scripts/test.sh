@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test:
+#   format      every C++ file checked against .clang-format (nothing built)
 #   native      Debug build, ctest
 #   windows     x86-64 build with mingw-w64, ctest under Wine
 #   arm64       every module source compiled to Windows ARM64 objects
@@ -14,27 +15,35 @@
 # those steps need.
 # Every step runs even when an earlier one failed; the run fails when any
 # step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT
-# moves them). A new step is a function step_<name> and an entry in `steps`.
+# moves them). Every build treats warnings of our own code as errors
+# (LUMIVANE_WERROR). A new step is a function step_<name> and an entry in
+# `steps`.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_root=${LUMIVANE_BUILD_ROOT:-$root}
 jobs=${LUMIVANE_JOBS:-$(nproc)}
 
-steps=(native windows arm64 sanitize fuzz package)
+steps=(format native windows arm64 sanitize fuzz package)
+
+step_format() {
+  # clang-format reports each file that differs and fails; the files are left
+  # as they are.
+  git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
+}
 
 step_native() {
   local dir=$build_root/build-native
   # The benchmarks are built here so that they keep building; scripts/bench.sh
   # runs them.
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVANE_BENCH=ON
+  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DLUMIVANE_BENCH=ON
   ninja -C "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
 step_windows() {
   local dir=$build_root/build-windows
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
     -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
   ninja -C "$dir" -j "$jobs"
@@ -43,7 +52,7 @@ step_windows() {
 
 step_arm64() {
   local dir=$build_root/build-arm64
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-aarch64-windows.cmake" \
     -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
   ninja -C "$dir" -j "$jobs"
@@ -80,7 +89,7 @@ step_sanitize() {
   local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   # gcc links its shared sanitizer runtimes into the programs and the module
   # alike, so the module that the tests load shares the programs' runtime.
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
@@ -90,7 +99,7 @@ step_sanitize() {
 
 step_fuzz() {
   local dir=$build_root/build-fuzz
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DLUMIVANE_FUZZ=ON -DLUMIVANE_BUILD_TESTS=OFF
   ninja -C "$dir" -j "$jobs"
@@ -98,7 +107,7 @@ step_fuzz() {
 }
 
 step_package() {
-  LUMIVANE_WEBP_PREFIX=$webp_prefix bash "$root/scripts/package.sh"
+  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix bash "$root/scripts/package.sh"
   local zip
   zip=$(find "$root/dist" -maxdepth 1 -name 'Lumivane-*-windows-x64.zip' | sort -V | tail -n 1)
   bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-x64/bin/lumivane.exe"

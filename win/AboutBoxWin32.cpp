@@ -1,9 +1,10 @@
-// The about box: dialog template 16091 with the exported AboutBoxProc. It
+// The about box: dialog template IDD_ABOUT with the exported AboutBoxProc. It
 // shows the versions and a button that opens the format's documentation in a
 // browser through the host's GetFileList suite.
 #include <windows.h>
 
 #include "../common/HostSuites.h"
+#include "../resources/ResourceIds.h"
 #include "AboutBox.h"
 #include "AboutBoxProc.h"
 #include "AboutBoxText.h"
@@ -11,10 +12,6 @@
 #include "PIDialog.h"
 
 namespace {
-
-constexpr int32_t kAboutBoxTemplate = 16091;
-constexpr int kAboutText = 5;
-constexpr int kDocumentationButton = 10;
 
 // A host that cannot browse (no suite, or a suite without the routine): the
 // button does nothing and the box stays.
@@ -29,8 +26,7 @@ void OpenDocumentation() {
 }  // namespace
 
 void HandleAbout(SPPluginRef plugin_ref) {
-  RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin_ref)), kAboutBoxTemplate,
-                 AboutBoxProc, 0);
+  RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin_ref)), IDD_ABOUT, AboutBoxProc, 0);
 }
 
 LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
@@ -43,11 +39,11 @@ LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM 
         return TRUE;
       case WM_INITDIALOG:
         CenterDialog(dialog);
-        SetDlgItemTextA(dialog, kAboutText, AboutText().c_str());
-        SetDlgItemTextA(dialog, kDocumentationButton, kDocumentationUrl);
+        SetDlgItemTextA(dialog, IDC_ABOUT_TEXT, AboutText().c_str());
+        SetDlgItemTextA(dialog, IDC_ABOUT_LINK, kDocumentationUrl);
         return TRUE;
       case WM_COMMAND:
-        if (LOWORD(wparam) != kDocumentationButton) return FALSE;
+        if (LOWORD(wparam) != IDC_ABOUT_LINK) return FALSE;
         OpenDocumentation();
         return TRUE;
       default:

@@ -10,30 +10,6 @@
 #include "LumivaneDialogControls.h"
 #include "PIDialog.h"
 
-constexpr int32_t kOptionsDialogTemplate = 16090;
-
-// Control ids of dialog template 16090.
-enum OptionsControl : int {
-  kOkButton = 1,
-  kCancelButton = 2,
-  kSettingsLabel = 5,
-  kQualitySlider = 11,
-  kQualityBox = 12,
-  kFastestButton = 21,
-  kDefaultButton = 22,
-  kSlowestButton = 23,
-  kKeepExifBox = 33,
-  kKeepXmpBox = 34,
-  kKeepColorProfileBox = 35,
-  kLoopForeverBox = 38,
-  kPreviewAreaMarker = 41,
-  kPreviewBox = 42,
-  kFrameLabel = 45,
-  kFrameSlider = 46,
-  kFrameBox = 47,
-  kDurationLabel = 48,
-};
-
 class LumivaneDialog : public PIDialog {
  public:
   LumivaneDialog(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
@@ -45,7 +21,7 @@ class LumivaneDialog : public PIDialog {
   void ControlChanged(int item) override;
   INT_PTR RunModal(SPPluginRef plugin, const char* title, int32_t id) override;
 
-  const WriteConfig& Settings() const { return config; }
+  const WriteConfig& Settings() const { return config_; }
 
   // The encoded preview (LumivaneDialogPreviewWin32.cpp).
   void PaintPreview();
@@ -76,30 +52,30 @@ class LumivaneDialog : public PIDialog {
   void DropAndRefresh();
   bool IsChecked(HWND box) const;
 
-  HWND settings_label = nullptr;
-  SliderControl quality_slider;
-  NumberBox quality_box;
-  RadioGroup compression_group;
-  HWND keep_exif_box = nullptr;
-  HWND keep_xmp_box = nullptr;
-  HWND keep_color_profile_box = nullptr;
-  HWND loop_forever_box = nullptr;
-  HWND preview_box = nullptr;
-  SliderControl frame_slider;
-  NumberBox frame_box;
-  HWND duration_label = nullptr;
-  WriteConfig config;
-  const MetadataSlot* metadata;
-  uint64_t current_frame = 0;
-  VRect crop_rect = {0, 0, 0, 0};
-  const FrameList* frames;
-  bool not_eight_bit;
-  WebPData* encoded;
-  FrameList decoded_frames;
-  FrameList scaled_frames;
-  PixelBuffer crop_buffer = {};
-  bool crop_dirty = true;
-  DisplayPixelsProc display_pixels;
+  HWND settings_label_ = nullptr;
+  SliderControl quality_slider_;
+  NumberBox quality_box_;
+  RadioGroup compression_group_;
+  HWND keep_exif_box_ = nullptr;
+  HWND keep_xmp_box_ = nullptr;
+  HWND keep_color_profile_box_ = nullptr;
+  HWND loop_forever_box_ = nullptr;
+  HWND preview_box_ = nullptr;
+  SliderControl frame_slider_;
+  NumberBox frame_box_;
+  HWND duration_label_ = nullptr;
+  WriteConfig config_;
+  const MetadataSlot* metadata_;
+  uint64_t current_frame_ = 0;
+  VRect crop_rect_ = {0, 0, 0, 0};
+  const FrameList* frames_;
+  bool not_eight_bit_;
+  WebPData* encoded_;
+  FrameList decoded_frames_;
+  FrameList scaled_frames_;
+  PixelBuffer crop_buffer_ = {};
+  bool crop_dirty_ = true;
+  DisplayPixelsProc display_pixels_;
 };
 
 // The options dialog's procedure.

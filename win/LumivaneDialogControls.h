@@ -13,7 +13,7 @@ void WriteTextIfChanged(HWND control, const char* text);
 
 class SliderControl {
  public:
-  void Bind(HWND dialog, int id) { window = GetDlgItem(dialog, id); }
+  void Bind(HWND dialog, int id) { window_ = GetDlgItem(dialog, id); }
   void SetRange(int32_t minimum, int32_t maximum) const;
   int32_t Position() const;
   // Moves the thumb only when it is elsewhere, so that no needless
@@ -21,7 +21,7 @@ class SliderControl {
   void SetPosition(int32_t position) const;
 
  private:
-  HWND window = nullptr;
+  HWND window_ = nullptr;
 };
 
 class NumberBox {
@@ -35,10 +35,10 @@ class NumberBox {
   void WriteNumberIfChanged(int32_t value) const;
 
  private:
-  HWND dialog = nullptr;
-  int16_t id = -1;
-  int32_t minimum = 0;
-  int32_t maximum = 0;
+  HWND dialog_ = nullptr;
+  int16_t id_ = -1;
+  int32_t minimum_ = 0;
+  int32_t maximum_ = 0;
 };
 
 class RadioGroup {
@@ -48,7 +48,7 @@ class RadioGroup {
   void Select(int id) const;
 
  private:
-  int first = -1;
-  int last = -1;
-  HWND dialog = nullptr;
+  int first_ = -1;
+  int last_ = -1;
+  HWND dialog_ = nullptr;
 };

@@ -18,38 +18,38 @@ void WriteTextIfChanged(HWND control, const char* text) {
 }
 
 void SliderControl::SetRange(int32_t minimum, int32_t maximum) const {
-  SendMessageA(window, TBM_SETRANGEMIN, FALSE, minimum);
-  SendMessageA(window, TBM_SETRANGEMAX, FALSE, maximum);
+  SendMessageA(window_, TBM_SETRANGEMIN, FALSE, minimum);
+  SendMessageA(window_, TBM_SETRANGEMAX, FALSE, maximum);
 }
 
 int32_t SliderControl::Position() const {
-  return static_cast<int32_t>(SendMessageA(window, TBM_GETPOS, 0, 0));
+  return static_cast<int32_t>(SendMessageA(window_, TBM_GETPOS, 0, 0));
 }
 
 void SliderControl::SetPosition(int32_t position) const {
-  if (Position() != position) SendMessageA(window, TBM_SETPOS, TRUE, position);
+  if (Position() != position) SendMessageA(window_, TBM_SETPOS, TRUE, position);
 }
 
 void NumberBox::Bind(HWND dialog_window, int16_t box_id, int32_t bound1, int32_t bound2) {
-  dialog = dialog_window;
-  id = box_id;
+  dialog_ = dialog_window;
+  id_ = box_id;
   SetBounds(bound1, bound2);
 }
 
 void NumberBox::SetBounds(int32_t bound1, int32_t bound2) {
-  minimum = std::min(bound1, bound2);
-  maximum = std::max(bound1, bound2);
+  minimum_ = std::min(bound1, bound2);
+  maximum_ = std::max(bound1, bound2);
 }
 
 int32_t NumberBox::ReadNumber() const {
   char text[16] = {};  // room for the digits of any int32_t bound
-  const int32_t digits = NumberBoxDigits(maximum);
-  if (GetDlgItemTextA(dialog, id, text, digits + 1) == 0) return -1;
-  return ParseNumberText(text, digits, minimum, maximum);
+  const int32_t digits = NumberBoxDigits(maximum_);
+  if (GetDlgItemTextA(dialog_, id_, text, digits + 1) == 0) return -1;
+  return ParseNumberText(text, digits, minimum_, maximum_);
 }
 
 void NumberBox::WriteNumber(int32_t value) const {
-  SetDlgItemTextA(dialog, id, FormatNumberText(value, NumberBoxDigits(maximum)).c_str());
+  SetDlgItemTextA(dialog_, id_, FormatNumberText(value, NumberBoxDigits(maximum_)).c_str());
 }
 
 void NumberBox::WriteNumberIfChanged(int32_t value) const {
@@ -57,12 +57,12 @@ void NumberBox::WriteNumberIfChanged(int32_t value) const {
 }
 
 void RadioGroup::Set(HWND dialog_window, int first_id, int last_id) {
-  dialog = dialog_window;
-  first = first_id;
-  last = last_id;
+  dialog_ = dialog_window;
+  first_ = first_id;
+  last_ = last_id;
 }
 
 void RadioGroup::Select(int id) const {
-  if (dialog == nullptr || first < 0 || last < 0 || id < first || id > last) return;
-  CheckRadioButton(dialog, first, last, id);
+  if (dialog_ == nullptr || first_ < 0 || last_ < 0 || id < first_ || id > last_) return;
+  CheckRadioButton(dialog_, first_, last_, id);
 }

@@ -6,6 +6,7 @@
 // file, and the next paint encodes once.
 #include <windowsx.h>
 
+#include "../resources/ResourceIds.h"
 #include "LumivaneDialog.h"
 #include "PreviewGeometry.h"
 #include "PreviewImages.h"
@@ -55,51 +56,51 @@ void OutlineTwice(HDC context, const VRect& r) {
 
 VRect LumivaneDialog::PreviewArea() const {
   RECT screen = {};
-  GetWindowRect(GetDlgItem(window, kPreviewAreaMarker), &screen);
+  GetWindowRect(GetDlgItem(window_, IDC_PREVIEW_AREA), &screen);
   POINT top_left = {screen.left, screen.top};
   POINT bottom_right = {screen.right, screen.bottom};
-  ScreenToClient(window, &top_left);
-  ScreenToClient(window, &bottom_right);
+  ScreenToClient(window_, &top_left);
+  ScreenToClient(window_, &bottom_right);
   return VRect{top_left.y, top_left.x, bottom_right.y, bottom_right.x};
 }
 
 void LumivaneDialog::SetPreviewCaption(const char* caption) {
-  WriteTextIfChanged(preview_box, caption);
+  WriteTextIfChanged(preview_box_, caption);
 }
 
 void LumivaneDialog::ShowFrameControls(bool show) {
-  for (int id : {kFrameLabel, kFrameSlider, kFrameBox, kDurationLabel}) {
-    ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
+  for (int id : {IDC_FRAME_LABEL, IDC_FRAME_SLIDER, IDC_FRAME_BOX, IDC_DURATION_LABEL}) {
+    ShowWindow(GetDlgItem(window_, id), show ? SW_SHOW : SW_HIDE);
   }
 }
 
 void LumivaneDialog::InvalidatePreview() {
   const RECT area = ToRECT(PreviewArea());
-  InvalidateRect(window, &area, FALSE);
-  if (!config.show_preview) {
+  InvalidateRect(window_, &area, FALSE);
+  if (!config_.show_preview) {
     SetPreviewCaption(kPreviewOffCaption);
-  } else if (encoded->bytes == nullptr) {
+  } else if (encoded_->bytes == nullptr) {
     SetPreviewCaption(kPreviewPendingCaption);
   }
 }
 
 void LumivaneDialog::DropPreview() {
-  ReleaseWebPData(encoded);
+  ReleaseWebPData(encoded_);
   ReleasePreviewImages();
-  crop_dirty = true;
+  crop_dirty_ = true;
 }
 
 void LumivaneDialog::ReleasePreviewImages() {
-  ClearFrameList(&decoded_frames);
-  ClearFrameList(&scaled_frames);
-  FreePixelBuffer(&crop_buffer);
+  ClearFrameList(&decoded_frames_);
+  ClearFrameList(&scaled_frames_);
+  FreePixelBuffer(&crop_buffer_);
 }
 
 void LumivaneDialog::MarkPreviewUnavailable() {
   DropPreview();
-  crop_rect = VRect{0, 0, 0, 0};
-  config.show_preview = false;
-  Button_SetCheck(preview_box, BST_UNCHECKED);
+  crop_rect_ = VRect{0, 0, 0, 0};
+  config_.show_preview = false;
+  Button_SetCheck(preview_box_, BST_UNCHECKED);
   SetPreviewCaption(kPreviewUnavailableCaption);
 }
 
@@ -109,9 +110,9 @@ void LumivaneDialog::ClearPreviewArea() {
   // validated it, a plain BeginPaint would clip the clearing away and leave
   // half a preview on the screen.
   const RECT r = ToRECT(area);
-  InvalidateRect(window, &r, FALSE);
+  InvalidateRect(window_, &r, FALSE);
   {
-    PaintScope paint(window);
+    PaintScope paint(window_);
     FillArea(paint.Context(), area);
   }
   ShowFrameControls(false);
@@ -126,53 +127,53 @@ bool LumivaneDialog::ComputePreviewImages(const VRect& area) {
   // Decoded frames without their file (or the reverse) cannot be trusted to
   // belong to the current settings: start from nothing.
   DropPreview();
-  if (!ComputePreview(frames, config, metadata, encoded, &decoded_frames)) return false;
-  const uint64_t count = decoded_frames.size();
-  if (config.animation) {
-    frame_slider.SetRange(0, static_cast<int32_t>(count - 1));
-    frame_box.SetBounds(1, static_cast<int32_t>(count));
-    if (current_frame >= count) current_frame = count - 1;
-    frame_slider.SetPosition(static_cast<int32_t>(current_frame));
-    frame_box.WriteNumber(static_cast<int32_t>(current_frame + 1));
+  if (!ComputePreview(frames_, config_, metadata_, encoded_, &decoded_frames_)) return false;
+  const uint64_t count = decoded_frames_.size();
+  if (config_.animation) {
+    frame_slider_.SetRange(0, static_cast<int32_t>(count - 1));
+    frame_box_.SetBounds(1, static_cast<int32_t>(count));
+    if (current_frame_ >= count) current_frame_ = count - 1;
+    frame_slider_.SetPosition(static_cast<int32_t>(current_frame_));
+    frame_box_.WriteNumber(static_cast<int32_t>(current_frame_ + 1));
   } else {
-    current_frame = 0;
+    current_frame_ = 0;
   }
-  if (!ReduceForOverview(decoded_frames, area, &scaled_frames)) return false;
-  if (scaled_frames.empty()) FreePixelBuffer(&crop_buffer);
-  crop_dirty = !scaled_frames.empty();
+  if (!ReduceForOverview(decoded_frames_, area, &scaled_frames_)) return false;
+  if (scaled_frames_.empty()) FreePixelBuffer(&crop_buffer_);
+  crop_dirty_ = !scaled_frames_.empty();
   return true;
 }
 
 bool LumivaneDialog::CutDetail(const VRect& detail_pane) {
   // The detail buffer is only drawn beside an overview; a frame shown whole
   // needs no cut.
-  if (!scaled_frames.empty()) {
-    const PixelBuffer& frame = decoded_frames[current_frame].pixels;
-    FitDetailRegion(&crop_rect, frame.width, frame.height, detail_pane);
-    if (!CropPixelBuffer(&frame, &crop_buffer, RectWidth(crop_rect), RectHeight(crop_rect),
-                         crop_rect.left, crop_rect.top)) {
+  if (!scaled_frames_.empty()) {
+    const PixelBuffer& frame = decoded_frames_[current_frame_].pixels;
+    FitDetailRegion(&crop_rect_, frame.width, frame.height, detail_pane);
+    if (!CropPixelBuffer(&frame, &crop_buffer_, RectWidth(crop_rect_), RectHeight(crop_rect_),
+                         crop_rect_.left, crop_rect_.top)) {
       return false;
     }
   }
-  crop_dirty = false;
+  crop_dirty_ = false;
   return true;
 }
 
 bool LumivaneDialog::DrawPreview(const VRect& area) {
-  PaintScope paint(window);
+  PaintScope paint(window_);
   HDC context = paint.Context();
   FillArea(context, area);
-  const PixelBuffer& frame = decoded_frames[current_frame].pixels;
-  if (scaled_frames.empty()) {
+  const PixelBuffer& frame = decoded_frames_[current_frame_].pixels;
+  if (scaled_frames_.empty()) {
     const VRect at = CenterIn(area, frame.width, frame.height);
     return DrawPixels(frame, at.top, at.left, context);
   }
-  const PixelBuffer& scaled = scaled_frames[current_frame].pixels;
+  const PixelBuffer& scaled = scaled_frames_[current_frame_].pixels;
   const VRect overview_at = CenterIn(OverviewPane(area), scaled.width, scaled.height);
-  const VRect detail_at = CenterIn(DetailPane(area), crop_buffer.width, crop_buffer.height);
+  const VRect detail_at = CenterIn(DetailPane(area), crop_buffer_.width, crop_buffer_.height);
   if (!DrawPixels(scaled, overview_at.top, overview_at.left, context)) return false;
-  if (!DrawPixels(crop_buffer, detail_at.top, detail_at.left, context)) return false;
-  OutlineTwice(context, MarkerInOverview(crop_rect, frame.width, frame.height, overview_at));
+  if (!DrawPixels(crop_buffer_, detail_at.top, detail_at.left, context)) return false;
+  OutlineTwice(context, MarkerInOverview(crop_rect_, frame.width, frame.height, overview_at));
   OutlineTwice(context, detail_at);
   return true;
 }
@@ -181,30 +182,30 @@ void LumivaneDialog::PaintPreview() {
   // With the preview off the caption is left alone: it says "Preview", or
   // that the preview failed, which must stay readable after the repaint that
   // follows the failure.
-  if (!config.show_preview) {
+  if (!config_.show_preview) {
     ClearPreviewArea();
     return;
   }
-  if (display_pixels == nullptr) {
+  if (display_pixels_ == nullptr) {
     FailPreview();
     return;
   }
   const VRect area = PreviewArea();
-  if (encoded->bytes == nullptr || decoded_frames.empty()) {
+  if (encoded_->bytes == nullptr || decoded_frames_.empty()) {
     if (!ComputePreviewImages(area)) {
       FailPreview();
       return;
     }
   }
-  SetPreviewCaption(PreviewSizeCaption(encoded->size).c_str());
-  if (crop_dirty && !CutDetail(DetailPane(area))) {
+  SetPreviewCaption(PreviewSizeCaption(encoded_->size).c_str());
+  if (crop_dirty_ && !CutDetail(DetailPane(area))) {
     FailPreview();
     return;
   }
-  if (config.animation) {
+  if (config_.animation) {
     ShowFrameControls(true);
-    WriteTextIfChanged(duration_label,
-                       DurationText(decoded_frames[current_frame].duration_ms).c_str());
+    WriteTextIfChanged(duration_label_,
+                       DurationText(decoded_frames_[current_frame_].duration_ms).c_str());
   }
   if (!DrawPreview(area)) FailPreview();
 }
@@ -227,49 +228,49 @@ bool LumivaneDialog::DrawPixels(const PixelBuffer& pixels, int32_t top, int32_t 
     alpha.colBytes = map.colBytes;
     map.masks = &alpha;
   }
-  map.colorManagementOptions = config.keep_color_profile ? 0 : 3;
+  map.colorManagementOptions = config_.keep_color_profile ? 0 : 3;
   map.depth = static_cast<int16_t>(pixels.depth);
-  return display_pixels(&map, &map.bounds, top, left, context) == 0;
+  return display_pixels_(&map, &map.bounds, top, left, context) == 0;
 }
 
 void LumivaneDialog::ChangeFrame(int item) {
-  const uint64_t count = decoded_frames.size();
+  const uint64_t count = decoded_frames_.size();
   int64_t frame = -1;
-  if (item == kFrameSlider) {
-    frame = frame_slider.Position();
+  if (item == IDC_FRAME_SLIDER) {
+    frame = frame_slider_.Position();
     if (frame < 0 || static_cast<uint64_t>(frame) >= count ||
-        static_cast<uint64_t>(frame) == current_frame) {
+        static_cast<uint64_t>(frame) == current_frame_) {
       return;
     }
-    frame_box.WriteNumberIfChanged(static_cast<int32_t>(frame + 1));
+    frame_box_.WriteNumberIfChanged(static_cast<int32_t>(frame + 1));
   } else {
-    frame = int64_t{frame_box.ReadNumber()} - 1;
+    frame = int64_t{frame_box_.ReadNumber()} - 1;
     if (frame < 0 || static_cast<uint64_t>(frame) >= count ||
-        static_cast<uint64_t>(frame) == current_frame) {
+        static_cast<uint64_t>(frame) == current_frame_) {
       return;
     }
-    frame_slider.SetPosition(static_cast<int32_t>(frame));
+    frame_slider_.SetPosition(static_cast<int32_t>(frame));
   }
   // The detail region stays: the same place of the new frame is shown.
-  current_frame = static_cast<uint64_t>(frame);
-  crop_dirty = true;
+  current_frame_ = static_cast<uint64_t>(frame);
+  crop_dirty_ = true;
   InvalidatePreview();
 }
 
 void LumivaneDialog::PreviewMouse(int32_t x, int32_t y, bool left_button_down) {
-  if (!left_button_down || !config.show_preview || scaled_frames.empty()) return;
-  if (crop_buffer.width <= 0 || crop_buffer.height <= 0) return;
-  const PixelBuffer& frame = decoded_frames[current_frame].pixels;
-  const PixelBuffer& scaled = scaled_frames[current_frame].pixels;
+  if (!left_button_down || !config_.show_preview || scaled_frames_.empty()) return;
+  if (crop_buffer_.width <= 0 || crop_buffer_.height <= 0) return;
+  const PixelBuffer& frame = decoded_frames_[current_frame_].pixels;
+  const PixelBuffer& scaled = scaled_frames_[current_frame_].pixels;
   const VRect placed = CenterIn(OverviewPane(PreviewArea()), scaled.width, scaled.height);
   int32_t left = 0;
   int32_t top = 0;
-  if (!DetailOriginAt(x, y, placed, frame.width, frame.height, crop_buffer.width,
-                      crop_buffer.height, &left, &top)) {
+  if (!DetailOriginAt(x, y, placed, frame.width, frame.height, crop_buffer_.width,
+                      crop_buffer_.height, &left, &top)) {
     return;
   }
-  if (left == crop_rect.left && top == crop_rect.top) return;
-  crop_rect = VRect{top, left, top + crop_buffer.height, left + crop_buffer.width};
-  crop_dirty = true;
+  if (left == crop_rect_.left && top == crop_rect_.top) return;
+  crop_rect_ = VRect{top, left, top + crop_buffer_.height, left + crop_buffer_.width};
+  crop_dirty_ = true;
   InvalidatePreview();
 }

@@ -3,6 +3,7 @@
 // LumivaneDialogPreviewWin32.cpp.
 #include <windowsx.h>
 
+#include "../resources/ResourceIds.h"
 #include "LumivaneDialog.h"
 #include "ModuleInstance.h"
 #include "PreviewText.h"
@@ -14,23 +15,23 @@ namespace {
 LumivaneDialog* current_dialog = nullptr;
 
 int CompressionButton(int32_t compression) {
-  if (compression == 0) return kFastestButton;
-  if (compression == 1) return kDefaultButton;
-  return kSlowestButton;
+  if (compression == 0) return IDC_FASTEST_BUTTON;
+  if (compression == 1) return IDC_DEFAULT_BUTTON;
+  return IDC_SLOWEST_BUTTON;
 }
 
 bool HasPayload(const MetadataSlot& slot) {
   return slot.payload.bytes != nullptr && slot.payload.size > 0;
 }
 
-bool IsSliderId(int id) { return id == kQualitySlider || id == kFrameSlider; }
+bool IsSliderId(int id) { return id == IDC_QUALITY_SLIDER || id == IDC_FRAME_SLIDER; }
 
 INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
       const int item = LOWORD(wparam);
       if (current_dialog != nullptr) current_dialog->ControlChanged(item);
-      if ((item == kOkButton || item == kCancelButton) && HIWORD(wparam) == 0) {
+      if ((item == IDOK || item == IDCANCEL) && HIWORD(wparam) == 0) {
         EndDialog(dialog, item);
       }
       return TRUE;
@@ -80,59 +81,59 @@ LumivaneDialog::LumivaneDialog(const WriteConfig& settings,
                                const MetadataSlot slots[kMetadataSlotCount],
                                const FrameList* document_frames, bool document_not_eight_bit,
                                WebPData* encoded_file, DisplayPixelsProc display)
-    : config(settings),
-      metadata(slots),
-      frames(document_frames),
-      not_eight_bit(document_not_eight_bit),
-      encoded(encoded_file),
-      display_pixels(display) {}
+    : config_(settings),
+      metadata_(slots),
+      frames_(document_frames),
+      not_eight_bit_(document_not_eight_bit),
+      encoded_(encoded_file),
+      display_pixels_(display) {}
 
 LumivaneDialog::~LumivaneDialog() { ReleasePreviewImages(); }
 
 INT_PTR LumivaneDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
-  template_id = id;
-  plugin_ref = plugin;
+  template_id_ = id;
+  plugin_ref_ = plugin;
   return RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin)), id, WindowProc,
                         reinterpret_cast<LPARAM>(this));
 }
 
 void LumivaneDialog::InitControls() {
-  settings_label = GetDlgItem(window, kSettingsLabel);
-  keep_exif_box = GetDlgItem(window, kKeepExifBox);
-  keep_xmp_box = GetDlgItem(window, kKeepXmpBox);
-  keep_color_profile_box = GetDlgItem(window, kKeepColorProfileBox);
-  loop_forever_box = GetDlgItem(window, kLoopForeverBox);
-  preview_box = GetDlgItem(window, kPreviewBox);
-  duration_label = GetDlgItem(window, kDurationLabel);
-  quality_slider.Bind(window, kQualitySlider);
-  quality_slider.SetRange(0, 100);
-  quality_box.Bind(window, kQualityBox, 0, 100);
-  compression_group.Set(window, kFastestButton, kSlowestButton);
+  settings_label_ = GetDlgItem(window_, IDC_SETTINGS_LABEL);
+  keep_exif_box_ = GetDlgItem(window_, IDC_KEEP_EXIF_BOX);
+  keep_xmp_box_ = GetDlgItem(window_, IDC_KEEP_XMP_BOX);
+  keep_color_profile_box_ = GetDlgItem(window_, IDC_KEEP_COLOR_PROFILE_BOX);
+  loop_forever_box_ = GetDlgItem(window_, IDC_LOOP_FOREVER_BOX);
+  preview_box_ = GetDlgItem(window_, IDC_PREVIEW_BOX);
+  duration_label_ = GetDlgItem(window_, IDC_DURATION_LABEL);
+  quality_slider_.Bind(window_, IDC_QUALITY_SLIDER);
+  quality_slider_.SetRange(0, 100);
+  quality_box_.Bind(window_, IDC_QUALITY_BOX, 0, 100);
+  compression_group_.Set(window_, IDC_FASTEST_BUTTON, IDC_SLOWEST_BUTTON);
   // The frame controls get their range once the preview knows the frame count.
-  frame_slider.Bind(window, kFrameSlider);
-  frame_box.Bind(window, kFrameBox, 1, 1);
+  frame_slider_.Bind(window_, IDC_FRAME_SLIDER);
+  frame_box_.Bind(window_, IDC_FRAME_BOX, 1, 1);
 
-  ShowWindow(loop_forever_box, SW_HIDE);
+  ShowWindow(loop_forever_box_, SW_HIDE);
   ShowFrameControls(false);
 
-  current_frame = 0;
-  crop_rect = VRect{0, 0, 0, 0};
+  current_frame_ = 0;
+  crop_rect_ = VRect{0, 0, 0, 0};
   ReleasePreviewImages();
-  crop_dirty = true;
+  crop_dirty_ = true;
 
-  SetWindowTextA(settings_label, SettingsLabel(config.animation, not_eight_bit).c_str());
-  quality_slider.SetPosition(config.quality);
-  quality_box.WriteNumber(config.quality);
-  compression_group.Select(CompressionButton(config.compression));
+  SetWindowTextA(settings_label_, SettingsLabel(config_.animation, not_eight_bit_).c_str());
+  quality_slider_.SetPosition(config_.quality);
+  quality_box_.WriteNumber(config_.quality);
+  compression_group_.Select(CompressionButton(config_.compression));
 
   const struct {
     HWND box;
     const MetadataSlot& slot;
     bool keep;
   } kinds[] = {
-      {keep_exif_box, metadata[kExifSlot], config.keep_exif},
-      {keep_xmp_box, metadata[kXmpSlot], config.keep_xmp},
-      {keep_color_profile_box, metadata[kIccSlot], config.keep_color_profile},
+      {keep_exif_box_, metadata_[kExifSlot], config_.keep_exif},
+      {keep_xmp_box_, metadata_[kXmpSlot], config_.keep_xmp},
+      {keep_color_profile_box_, metadata_[kIccSlot], config_.keep_color_profile},
   };
   for (const auto& kind : kinds) {
     const bool present = HasPayload(kind.slot);
@@ -140,12 +141,12 @@ void LumivaneDialog::InitControls() {
     EnableWindow(kind.box, present);
   }
 
-  Button_SetCheck(loop_forever_box, config.loop_forever ? BST_CHECKED : BST_UNCHECKED);
-  if (config.animation) ShowWindow(loop_forever_box, SW_SHOW);
-  Button_SetCheck(preview_box, config.show_preview ? BST_CHECKED : BST_UNCHECKED);
+  Button_SetCheck(loop_forever_box_, config_.loop_forever ? BST_CHECKED : BST_UNCHECKED);
+  if (config_.animation) ShowWindow(loop_forever_box_, SW_SHOW);
+  Button_SetCheck(preview_box_, config_.show_preview ? BST_CHECKED : BST_UNCHECKED);
   // The template's sample caption goes before the dialog is first shown; with
   // the preview on, the first paint sets the real one.
-  if (!config.show_preview) SetPreviewCaption(kPreviewOffCaption);
+  if (!config_.show_preview) SetPreviewCaption(kPreviewOffCaption);
 }
 
 bool LumivaneDialog::IsChecked(HWND box) const { return Button_GetCheck(box) == BST_CHECKED; }
@@ -164,50 +165,50 @@ void LumivaneDialog::DropAndRefresh() {
 
 void LumivaneDialog::ControlChanged(int item) {
   switch (item) {
-    case kQualitySlider: {
-      const int32_t position = quality_slider.Position();
-      if (position == config.quality) return;
-      config.quality = position;
-      quality_box.WriteNumberIfChanged(position);
+    case IDC_QUALITY_SLIDER: {
+      const int32_t position = quality_slider_.Position();
+      if (position == config_.quality) return;
+      config_.quality = position;
+      quality_box_.WriteNumberIfChanged(position);
       DropAndRefresh();
       return;
     }
-    case kQualityBox: {
-      const int32_t value = quality_box.ReadNumber();
-      if (value == -1 || value > 100 || value == config.quality) return;
-      config.quality = value;
-      quality_slider.SetPosition(value);
+    case IDC_QUALITY_BOX: {
+      const int32_t value = quality_box_.ReadNumber();
+      if (value == -1 || value > 100 || value == config_.quality) return;
+      config_.quality = value;
+      quality_slider_.SetPosition(value);
       DropAndRefresh();
       return;
     }
-    case kFastestButton:
-    case kDefaultButton:
-    case kSlowestButton:
-      compression_group.Select(item);
-      ChangeSetting(&config.compression, int32_t{item - kFastestButton});
+    case IDC_FASTEST_BUTTON:
+    case IDC_DEFAULT_BUTTON:
+    case IDC_SLOWEST_BUTTON:
+      compression_group_.Select(item);
+      ChangeSetting(&config_.compression, int32_t{item - IDC_FASTEST_BUTTON});
       return;
-    case kKeepExifBox:
-      ChangeSetting(&config.keep_exif, IsChecked(keep_exif_box));
+    case IDC_KEEP_EXIF_BOX:
+      ChangeSetting(&config_.keep_exif, IsChecked(keep_exif_box_));
       return;
-    case kKeepXmpBox:
-      ChangeSetting(&config.keep_xmp, IsChecked(keep_xmp_box));
+    case IDC_KEEP_XMP_BOX:
+      ChangeSetting(&config_.keep_xmp, IsChecked(keep_xmp_box_));
       return;
-    case kKeepColorProfileBox:
-      ChangeSetting(&config.keep_color_profile, IsChecked(keep_color_profile_box));
+    case IDC_KEEP_COLOR_PROFILE_BOX:
+      ChangeSetting(&config_.keep_color_profile, IsChecked(keep_color_profile_box_));
       return;
-    case kLoopForeverBox:
-      ChangeSetting(&config.loop_forever, IsChecked(loop_forever_box));
+    case IDC_LOOP_FOREVER_BOX:
+      ChangeSetting(&config_.loop_forever, IsChecked(loop_forever_box_));
       return;
-    case kPreviewBox: {
+    case IDC_PREVIEW_BOX: {
       // Switching the preview keeps the encoded file: on again is a repaint.
-      const bool checked = IsChecked(preview_box);
-      if (checked == config.show_preview) return;
-      config.show_preview = checked;
+      const bool checked = IsChecked(preview_box_);
+      if (checked == config_.show_preview) return;
+      config_.show_preview = checked;
       InvalidatePreview();
       return;
     }
-    case kFrameSlider:
-    case kFrameBox:
+    case IDC_FRAME_SLIDER:
+    case IDC_FRAME_BOX:
       ChangeFrame(item);
       return;
     default:

@@ -1,3 +1,4 @@
+#include "../resources/ResourceIds.h"
 #include "LumivaneDialog.h"
 #include "OptionsDialog.h"
 
@@ -5,8 +6,8 @@ bool RunOptionsDialog(WriteConfig* config, const MetadataSlot slots[kMetadataSlo
                       SPPluginRef plugin_ref, const FrameList* frames, bool not_eight_bit,
                       WebPData* encoded, DisplayPixelsProc display_pixels) {
   LumivaneDialog dialog(*config, slots, frames, not_eight_bit, encoded, display_pixels);
-  const INT_PTR answer = dialog.RunModal(plugin_ref, nullptr, kOptionsDialogTemplate);
-  if (answer == kOkButton) *config = dialog.Settings();
+  const INT_PTR answer = dialog.RunModal(plugin_ref, nullptr, IDD_OPTIONS);
+  if (answer == IDOK) *config = dialog.Settings();
   dialog.ReleasePreviewImages();
-  return answer == kOkButton;
+  return answer == IDOK;
 }

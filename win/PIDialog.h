@@ -32,13 +32,13 @@ class PIDialog {
   // Runs the template modally with GenericProc; the title is not used.
   virtual INT_PTR RunModal(SPPluginRef plugin_ref, const char* title, int32_t template_id);
 
-  HWND Window() const { return window; }
-  void SetWindow(HWND dialog) { window = dialog; }
+  HWND Window() const { return window_; }
+  void SetWindow(HWND dialog) { window_ = dialog; }
 
  protected:
-  int32_t template_id = 0;
-  HWND window = nullptr;
-  SPPluginRef plugin_ref = nullptr;
+  int32_t template_id_ = 0;
+  HWND window_ = nullptr;
+  SPPluginRef plugin_ref_ = nullptr;
 };
 
 // Moves the dialog so that it is centred over its parent (over the screen's

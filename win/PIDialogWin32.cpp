@@ -43,8 +43,8 @@ class ActivationContextScope {
 }  // namespace
 
 INT_PTR PIDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
-  template_id = id;
-  plugin_ref = plugin;
+  template_id_ = id;
+  plugin_ref_ = plugin;
   return RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin)), id, GenericProc,
                         reinterpret_cast<LPARAM>(this));
 }

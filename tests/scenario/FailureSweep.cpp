@@ -1,26 +1,11 @@
 #include "FailureSweep.h"
 
-#include <cstdlib>
-
 namespace {
 
-const std::string kSelectorEntry = "PluginMain ";
-
-// The kind whose log name begins the entry, followed by its end or a space.
-bool KindOfEntry(const std::string& entry, HostCall* kind) {
-  for (size_t i = 0; i < kHostCallCount; ++i) {
-    const std::string name = HostCallName(HostCall(i));
-    if (entry.compare(0, name.size(), name) == 0 &&
-        (entry.size() == name.size() || entry[name.size()] == ' ')) {
-      *kind = HostCall(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string Describe(const SweptCall& call) {
-  return call.entry + " (call " + std::to_string(call.nth) + " of its kind, selector " +
+  std::string text = HostCallName(call.kind);
+  if (!call.name.empty()) text += " " + call.name;
+  return text + " (call " + std::to_string(call.nth) + " of its kind, selector " +
          std::to_string(call.selector) + ")";
 }
 
@@ -28,16 +13,18 @@ std::string Describe(const SweptCall& call) {
 
 std::vector<SweptCall> CallsOf(const HostFaults& faults) {
   std::vector<SweptCall> calls;
-  int counts[kHostCallCount] = {};
   int16_t selector = -1;
-  for (const std::string& entry : faults.log()) {
-    if (entry.compare(0, kSelectorEntry.size(), kSelectorEntry) == 0) {
-      selector = int16_t(std::atoi(entry.c_str() + kSelectorEntry.size()));
-      continue;
+  for (const HostLogEntry& entry : faults.log()) {
+    switch (entry.kind) {
+      case HostLogEntry::Kind::kSelector:
+        selector = int16_t(entry.index);
+        break;
+      case HostLogEntry::Kind::kCall:
+        calls.push_back({entry.call, entry.index, selector, entry.name});
+        break;
+      case HostLogEntry::Kind::kRefusedSuite:
+        break;
     }
-    HostCall kind;
-    if (!KindOfEntry(entry, &kind)) continue;
-    calls.push_back({kind, ++counts[size_t(kind)], selector, entry});
   }
   return calls;
 }
@@ -51,7 +38,7 @@ bool AnswersNothing(const SweptCall& call) {
     case HostCall::kProgress:
       return true;
     case HostCall::kHandleSetLock:
-      return call.entry.find("unlock") != std::string::npos;
+      return call.name == "unlock";
     default:
       return false;
   }

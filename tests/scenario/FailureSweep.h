@@ -15,13 +15,13 @@
 #include "host/SimulatedHost.h"
 
 // One call of the clean run: its kind, its number among the calls of that
-// kind (from 1, as HostFaults counts), the selector it came in, and the log
-// line the host wrote for it.
+// kind (from 1, as HostFaults counts), the selector it came in, and what it
+// concerned (HostLogEntry::name).
 struct SweptCall {
   HostCall kind;
   int nth;
   int16_t selector;
-  std::string entry;
+  std::string name;
 };
 
 // What a run of the sequence gives: its result and, for a run that succeeded,
@@ -52,7 +52,7 @@ struct SweepSequence {
   std::function<void(const SweptCall&, const SweepOutcome&)> check_failed;
 };
 
-// The calls of a clean run, in the order the host logged them.
+// The host calls of a clean run, in the order the host logged them.
 std::vector<SweptCall> CallsOf(const HostFaults& faults);
 
 // Runs the whole sweep with gtest expectations; each failing run carries its

@@ -21,7 +21,7 @@ struct TestChannel {
 
 // Owns the ports and channel entries that a ReadImageDocumentDesc points at.
 class TestDocument {
-  int32_t depth_;  // first: `document` below is initialised from it
+  int32_t depth_;  // first: `document_` below is initialised from it
 
  public:
   explicit TestDocument(int32_t depth) : depth_(depth) {}
@@ -58,12 +58,12 @@ class TestDocument {
     layer->unicodeName = reinterpret_cast<const unichar*>(names_.back()->c_str());
     layers_.push_back(std::move(layer));
     if (layers_.size() > 1) layers_[layers_.size() - 2]->next = layers_.back().get();
-    document.layersDescriptor = layers_.front().get();
-    document.layerCount = static_cast<int32_t>(layers_.size());
+    document_.layersDescriptor = layers_.front().get();
+    document_.layerCount = static_cast<int32_t>(layers_.size());
     return layers_.back().get();
   }
 
-  ReadImageDocumentDesc document = Document(depth_);
+  ReadImageDocumentDesc document_ = Document(depth_);
 
  private:
   static ReadImageDocumentDesc Document(int32_t depth) {
@@ -129,10 +129,10 @@ TEST_F(ImageGathering, MergedImageArrivesAsEightBitBgraAtEveryDepth) {
     SCOPED_TRACE(testing::Message() << c.depth << "-bit, alpha " << c.alpha);
     TestDocument doc(c.depth);
     // Channels in an unusual order, with a spot channel that must be ignored.
-    doc.document.mergedCompositeChannels =
+    doc.document_.mergedCompositeChannels =
         doc.List({{ctBlue, c.blue}, {99, 7}, {ctRed, c.red}, {ctGreen, c.green}});
-    if (c.alpha >= 0) doc.document.mergedTransparency = doc.List({{ctTransparency, c.alpha}});
-    record_.documentInfo = &doc.document;
+    if (c.alpha >= 0) doc.document_.mergedTransparency = doc.List({{ctTransparency, c.alpha}});
+    record_.documentInfo = &doc.document_;
     int16_t result = 0;
     PixelBuffer image{};
     GatherMergedImage(&record_, &data_, &result, &image);
@@ -150,9 +150,9 @@ TEST_F(ImageGathering, MergedImageArrivesAsEightBitBgraAtEveryDepth) {
 // sample 3, so the deep document's temporary buffer has four samples a pixel.
 TEST_F(ImageGathering, AlphaInTheCompositeListGetsItsOwnSample) {
   TestDocument doc(16);
-  doc.document.mergedCompositeChannels =
+  doc.document_.mergedCompositeChannels =
       doc.List({{ctRed, 256}, {ctGreen, 512}, {ctBlue, 768}, {ctTransparency, 1280}});
-  record_.documentInfo = &doc.document;
+  record_.documentInfo = &doc.document_;
   int16_t result = 0;
   PixelBuffer image{};
   GatherMergedImage(&record_, &data_, &result, &image);
@@ -195,17 +195,17 @@ TEST_F(ImageGathering, UnusualDocumentsFailWithTheNamedCode) {
     std::vector<TestChannel> rgb = {{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}};
     if (c.fault == kGray) rgb = {{4, 1}};
     if (c.fault == kNoBlue) rgb.pop_back();
-    doc.document.mergedCompositeChannels = doc.List(rgb);
+    doc.document_.mergedCompositeChannels = doc.List(rgb);
     // A transparency channel of 16 bits in an 8-bit document would be
     // written past each pixel.
-    doc.document.mergedTransparency =
+    doc.document_.mergedTransparency =
         doc.List({{ctTransparency, 1}}, c.fault == kDepthMismatch ? 16 : 0);
-    if (c.fault == kNoPort) doc.document.mergedCompositeChannels->port = nullptr;
-    host_.fail_can_read = c.fault == kCanReadFails;
-    host_.fail_read = c.fault == kReadFails;
-    host_.shrink_read_rect = c.fault == kShrunk;
-    host_.fail_buffer = c.fault == kNoMemory;
-    record_.documentInfo = &doc.document;
+    if (c.fault == kNoPort) doc.document_.mergedCompositeChannels->port = nullptr;
+    host_.fail_can_read_ = c.fault == kCanReadFails;
+    host_.fail_read_ = c.fault == kReadFails;
+    host_.shrink_read_rect_ = c.fault == kShrunk;
+    host_.fail_buffer_ = c.fault == kNoMemory;
+    record_.documentInfo = &doc.document_;
     int16_t result = 0;
     PixelBuffer image{};
     GatherMergedImage(&record_, &data_, &result, &image);
@@ -225,8 +225,8 @@ TEST_F(ImageGathering, EveryLayerBecomesAFrameWithTheDurationFromItsName) {
   doc.AddLayer(u"Frame 1 (120 ms)", doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}),
                doc.List({{ctTransparency, 50}}));
   doc.AddLayer(u"still (0ms)", doc.List({{ctRed, 4}, {ctGreen, 5}, {ctBlue, 6}}));
-  doc.document.mergedCompositeChannels = doc.List({{ctRed, 9}, {ctGreen, 9}, {ctBlue, 9}});
-  record_.documentInfo = &doc.document;
+  doc.document_.mergedCompositeChannels = doc.List({{ctRed, 9}, {ctGreen, 9}, {ctBlue, 9}});
+  record_.documentInfo = &doc.document_;
   int16_t result = 0;
   FrameList frames;
   GatherLayerFrames(&record_, &data_, &result, &frames);
@@ -254,9 +254,9 @@ TEST_F(ImageGathering, LayerFailuresEndWithWritErr) {
     doc.AddLayer(u"(10 ms)", doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}));
     doc.AddLayer(c.unnamed_second ? u"Layer 2" : u"(20 ms)",
                  doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}));
-    if (c.claimed_count > 0) doc.document.layerCount = c.claimed_count;
-    if (c.claimed_count < 0) doc.document.layerCount = 0;
-    record_.documentInfo = &doc.document;
+    if (c.claimed_count > 0) doc.document_.layerCount = c.claimed_count;
+    if (c.claimed_count < 0) doc.document_.layerCount = 0;
+    record_.documentInfo = &doc.document_;
     int16_t result = 0;
     FrameList frames;
     GatherLayerFrames(&record_, &data_, &result, &frames);
@@ -274,8 +274,8 @@ TEST_F(ImageGathering, LayerMemoryRunningOutIsMemFullErr) {
     for (const char16_t* name : {u"(10 ms)", u"(20 ms)", u"(30 ms)"}) {
       doc.AddLayer(name, doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}));
     }
-    record_.documentInfo = &doc.document;
-    host_.grant_buffers = granted;
+    record_.documentInfo = &doc.document_;
+    host_.grant_buffers_ = granted;
     int16_t result = 0;
     FrameList frames;
     GatherLayerFrames(&record_, &data_, &result, &frames);

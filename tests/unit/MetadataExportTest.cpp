@@ -152,7 +152,7 @@ TEST_F(MetadataExport, CollectsPropertiesAndTheProfileAndReturnsEveryHandle) {
   // A property handed over together with an error counts as absent, and its
   // handle is still disposed of.
   record.iCCprofileData = nullptr;
-  host_.property_error_with_handle = true;
+  host_.property_error_with_handle_ = true;
   ASSERT_EQ(CollectMetadata(&record, slots_), noErr);
   EXPECT_EQ(slots_[kExifSlot].payload.bytes, nullptr);
   EXPECT_EQ(host_.live_handles(), 1u);

@@ -106,7 +106,7 @@ TEST(PixelBuffer, SizesBeyondTheHostsThirtyTwoBitsAreRefusedBeforeAsking) {
   EXPECT_FALSE(AllocatePixelBuffer(&buffer, 16384, 16384, 4, 32));
   EXPECT_EQ(buffer.data, nullptr);
   EXPECT_EQ(host.buffer_requests(), 0);
-  host.fail_buffer = true;
+  host.fail_buffer_ = true;
   EXPECT_FALSE(AllocatePixelBuffer(&buffer, 4, 4, 4, 8));
   EXPECT_EQ(buffer.data, nullptr);
 }

@@ -148,11 +148,11 @@ TEST(PreviewImages, RefusesWhatCannotBePreviewed) {
   for (const Case& c : cases) {
     WebPData encoded = {};
     FrameList decoded;
-    host.fail_buffer = c.fail_buffers;
+    host.fail_buffer_ = c.fail_buffers;
     EXPECT_FALSE(
         ComputePreview(c.frames, Lossless(c.animation), metadata.slots, &encoded, &decoded))
         << c.name;
-    host.fail_buffer = false;
+    host.fail_buffer_ = false;
     ReleaseWebPData(&encoded);
     ClearFrameList(&decoded);
   }

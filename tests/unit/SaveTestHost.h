@@ -69,12 +69,12 @@ class SaveTestHost {
   void SetProperty(FourCharCode key, const std::string& bytes) { properties_map_[key] = bytes; }
 
   // Failure switches.
-  bool fail_buffer = false;
-  int grant_buffers = -1;  // when not negative: the number of requests granted before refusals
-  bool fail_can_read = false;
-  bool fail_read = false;
-  bool shrink_read_rect = false;
-  bool property_error_with_handle = false;  // Get fails but still hands a handle over
+  bool fail_buffer_ = false;
+  int grant_buffers_ = -1;  // when not negative: the number of requests granted before refusals
+  bool fail_can_read_ = false;
+  bool fail_read_ = false;
+  bool shrink_read_rect_ = false;
+  bool property_error_with_handle_ = false;  // Get fails but still hands a handle over
   void RemoveHandleDispose() { handles_.Dispose = nullptr; }
 
  private:
@@ -94,8 +94,8 @@ class SaveTestHost {
 
   static Ptr BufferNew(uint32_t* size, uint32_t) {
     ++instance_->buffer_requests_;
-    if (instance_->fail_buffer ||
-        (instance_->grant_buffers >= 0 && instance_->buffer_requests_ > instance_->grant_buffers)) {
+    if (instance_->fail_buffer_ || (instance_->grant_buffers_ >= 0 &&
+                                    instance_->buffer_requests_ > instance_->grant_buffers_)) {
       return nullptr;
     }
     Ptr p = static_cast<Ptr>(std::malloc(*size == 0 ? 1 : *size));
@@ -127,17 +127,17 @@ class SaveTestHost {
     auto found = instance_->properties_map_.find(key);
     if (found == instance_->properties_map_.end()) return -1;
     *complex = instance_->MakeHandle(found->second);
-    return instance_->property_error_with_handle ? -1 : 0;
+    return instance_->property_error_with_handle_ ? -1 : 0;
   }
 
   static SPErr CanRead(PIChannelPort, Boolean* can_read) {
     *can_read = true;
-    return instance_->fail_can_read ? -1 : 0;
+    return instance_->fail_can_read_ ? -1 : 0;
   }
   static SPErr ReadPixels(PIChannelPort channel_port, int32_t, VRect* rect,
                           const PixelMemoryDesc* destination) {
     const TestPort* port = reinterpret_cast<const TestPort*>(channel_port);
-    if (instance_->fail_read) return -1;
+    if (instance_->fail_read_) return -1;
     const int bytes = port->depth / 8;
     for (int32_t y = rect->top; y < rect->bottom; ++y) {
       for (int32_t x = rect->left; x < rect->right; ++x) {
@@ -147,7 +147,7 @@ class SaveTestHost {
                     &port->samples[(size_t(y) * port->width + x) * bytes], bytes);
       }
     }
-    if (instance_->shrink_read_rect) rect->right -= 1;
+    if (instance_->shrink_read_rect_) rect->right -= 1;
     return 0;
   }
 

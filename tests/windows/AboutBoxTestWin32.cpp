@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 #include "DialogTestHost.h"
 #include "common/HostSuites.h"
+#include "resources/ResourceIds.h"
 #include "win/AboutBox.h"
 #include "win/AboutBoxProc.h"
 #include "win/AboutBoxText.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr char kCaption[] = "About Lumivane";
-constexpr int kText = 5;
-constexpr int kLink = 10;
 
 }  // namespace
 
@@ -23,14 +22,14 @@ TEST(AboutBox, ShowsTheVersionsAndBrowsesOncePerClick) {
   {
     DialogDriver driver(kCaption, [&](DialogDriver& d) {
       seen = true;
-      const std::string text = d.Text(kText);
+      const std::string text = d.Text(IDC_ABOUT_TEXT);
       EXPECT_NE(text.find(std::string("Lumivane ") + LUMIVANE_VERSION), std::string::npos) << text;
       EXPECT_NE(text.find("WebP " + FormatLibraryVersion(WebPGetDecoderVersion())),
                 std::string::npos)
           << text;
-      EXPECT_EQ(d.Text(kLink), kDocumentationUrl);
-      d.Click(kLink);
-      d.Click(kLink);
+      EXPECT_EQ(d.Text(IDC_ABOUT_LINK), kDocumentationUrl);
+      d.Click(IDC_ABOUT_LINK);
+      d.Click(IDC_ABOUT_LINK);
       EXPECT_TRUE(IsWindow(d.dialog())) << "the link leaves the box open";
       SendMessageA(d.dialog(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     });
@@ -48,7 +47,7 @@ TEST(AboutBox, AHostWithoutTheUrlRoutineLeavesTheLinkInert) {
   DialogTestHost host;
   ASSERT_TRUE(host.module_loaded());
   host.set_without_browse_url(true);
-  EXPECT_EQ(AboutBoxProc(nullptr, WM_COMMAND, MAKEWPARAM(kLink, BN_CLICKED), 0), TRUE);
+  EXPECT_EQ(AboutBoxProc(nullptr, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_LINK, BN_CLICKED), 0), TRUE);
   EXPECT_TRUE(host.browsed_urls().empty());
   ReleaseHostSuites();
 }

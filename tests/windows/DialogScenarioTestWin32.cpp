@@ -15,6 +15,7 @@
 #include "host/Document.h"
 #include "host/GdiDisplayPixels.h"
 #include "host/SaveSequence.h"
+#include "resources/ResourceIds.h"
 #include "tests/support/ModuleUnderTest.h"
 #include "win/AboutBoxText.h"
 #include "win/LumivaneDialog.h"
@@ -77,12 +78,12 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
   HWND owner = nullptr;
   SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
     owner = GetWindow(d.dialog(), GW_OWNER);
-    EXPECT_FALSE(d.Checked(kPreviewBox));
-    d.Click(kPreviewBox);
-    d.MoveSlider(kQualitySlider, 55);
-    caption = d.Text(kPreviewBox);
+    EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
+    d.Click(IDC_PREVIEW_BOX);
+    d.MoveSlider(IDC_QUALITY_SLIDER, 55);
+    caption = d.Text(IDC_PREVIEW_BOX);
     reads_before_ok = host.faults().CallCount(HostCall::kChannelPortsReadPixels);
-    d.Click(kOkButton);
+    d.Click(IDOK);
   });
   ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
   EXPECT_EQ(outcome.file_problem, "");
@@ -100,11 +101,11 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
   outcome = SaveWithDialog(
       host, document, path,
       [&](DialogDriver& d) {
-        EXPECT_TRUE(d.Checked(kPreviewBox));
-        EXPECT_EQ(d.SliderPosition(kQualitySlider), 55);
-        EXPECT_EQ(d.Text(kPreviewBox), caption);
-        d.MoveSlider(kQualitySlider, 5);
-        d.Click(kCancelButton);
+        EXPECT_TRUE(d.Checked(IDC_PREVIEW_BOX));
+        EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 55);
+        EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), caption);
+        d.MoveSlider(IDC_QUALITY_SLIDER, 5);
+        d.Click(IDCANCEL);
       },
       FileAccess::kWriteOnly);  // the host keeps the file as it is; only the plug-in could change
                                 // it
@@ -115,8 +116,8 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
   outcome = SaveWithDialog(
       host, document, path,
       [&](DialogDriver& d) {
-        EXPECT_EQ(d.SliderPosition(kQualitySlider), 55) << "the cancelled change is not kept";
-        d.Click(kCancelButton);
+        EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 55) << "the cancelled change is not kept";
+        d.Click(IDCANCEL);
       },
       FileAccess::kWriteOnly);
   EXPECT_EQ(outcome.result, userCanceledErr);
@@ -131,10 +132,10 @@ TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSave
   const Document document = Picture(40, 30);
   const std::string path = ScratchFile("undrawn.webp", "");
   const SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
-    d.Click(kPreviewBox);
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview is unavailable.");
-    EXPECT_FALSE(d.Checked(kPreviewBox));
-    d.Click(kOkButton);
+    d.Click(IDC_PREVIEW_BOX);
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview is unavailable.");
+    EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
+    d.Click(IDOK);
   });
   ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
   EXPECT_EQ(outcome.file_problem, "");

@@ -13,6 +13,7 @@
 #include "DialogTestHost.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
+#include "resources/ResourceIds.h"
 #include "win/LumivaneDialog.h"
 #include "win/OptionsDialog.h"
 #include "win/PreviewGeometry.h"
@@ -67,34 +68,34 @@ int32_t ColumnOf(const DrawnPixels& drawing) {
 class OptionsDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host.module_loaded()) << "LUMIVANE_MODULE must name the built module";
-    SetMetadataTags(slots);
+    ASSERT_TRUE(host_.module_loaded()) << "LUMIVANE_MODULE must name the built module";
+    SetMetadataTags(slots_);
   }
   void TearDown() override {
-    ReleaseWebPData(&encoded);
-    ClearFrameList(&frames);
-    ClearMetadataSlots(slots);
-    EXPECT_EQ(host.outstanding_buffers(), 0);
+    ReleaseWebPData(&encoded_);
+    ClearFrameList(&frames_);
+    ClearMetadataSlots(slots_);
+    EXPECT_EQ(host_.outstanding_buffers(), 0);
   }
 
   void Still(int32_t width, int32_t height) {
-    ResizeFrameList(&frames, 1);
-    FillColumns(&frames[0].pixels, width, height, 40);
+    ResizeFrameList(&frames_, 1);
+    FillColumns(&frames_[0].pixels, width, height, 40);
   }
   void Animation(std::initializer_list<int32_t> durations, int32_t width, int32_t height) {
-    ResizeFrameList(&frames, durations.size());
+    ResizeFrameList(&frames_, durations.size());
     size_t i = 0;
     for (int32_t duration : durations) {
-      FillColumns(&frames[i].pixels, width, height, static_cast<uint8_t>(60 * i));
-      frames[i++].duration_ms = duration;
+      FillColumns(&frames_[i].pixels, width, height, static_cast<uint8_t>(60 * i));
+      frames_[i++].duration_ms = duration;
     }
-    config.animation = true;
+    config_.animation = true;
   }
   void Payload(MetadataIndex index, const char* bytes) {
     const size_t size = std::strlen(bytes);
     uint8_t* copy = static_cast<uint8_t*>(WebPMalloc(size));
     std::memcpy(copy, bytes, size);
-    slots[index].payload = WebPData{copy, size};
+    slots_[index].payload = WebPData{copy, size};
   }
 
   // Runs the dialog with `script` on the driver thread; true for OK.
@@ -106,20 +107,20 @@ class OptionsDialogTest : public testing::Test {
         seen = true;
         script(d);
       });
-      accepted = RunOptionsDialog(&config, slots, host.plugin_ref(), &frames, not_eight_bit,
-                                  &encoded, DialogTestHost::display_pixels());
+      accepted = RunOptionsDialog(&config_, slots_, host_.plugin_ref(), &frames_, not_eight_bit_,
+                                  &encoded_, DialogTestHost::display_pixels());
     }
     EXPECT_TRUE(seen) << "the dialog never appeared";
     if (found != nullptr) *found = seen;
     return accepted;
   }
 
-  DialogTestHost host;
-  WriteConfig config;
-  MetadataSlot slots[kMetadataSlotCount] = {};
-  FrameList frames;
-  bool not_eight_bit = false;
-  WebPData encoded = {};
+  DialogTestHost host_;
+  WriteConfig config_;
+  MetadataSlot slots_[kMetadataSlotCount] = {};
+  FrameList frames_;
+  bool not_eight_bit_ = false;
+  WebPData encoded_ = {};
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -151,61 +152,61 @@ int CaptionSpare(HWND box) {
 
 TEST_F(OptionsDialogTest, OpensWithTheSettingsAndTheDocumentsKinds) {
   Animation({40, 80}, 32, 24);
-  not_eight_bit = true;
+  not_eight_bit_ = true;
   Payload(kExifSlot, "Exif\0\0");
   Payload(kIccSlot, "icc profile");
-  config.quality = 42;
-  config.compression = 7;  // out of range: shows as the slowest
-  config.keep_exif = true;
-  config.keep_xmp = true;  // no XMP in the document: unchecked, disabled, kept
-  config.keep_color_profile = false;
-  config.loop_forever = false;
-  const WriteConfig before = config;
+  config_.quality = 42;
+  config_.compression = 7;  // out of range: shows as the slowest
+  config_.keep_exif = true;
+  config_.keep_xmp = true;  // no XMP in the document: unchecked, disabled, kept
+  config_.keep_color_profile = false;
+  config_.loop_forever = false;
+  const WriteConfig before = config_;
   EXPECT_TRUE(Run([](DialogDriver& d) {
-    EXPECT_EQ(d.Text(kSettingsLabel), "8-bit Animated WebP settings:");
-    EXPECT_EQ(d.SliderPosition(kQualitySlider), 42);
-    EXPECT_EQ(d.Text(kQualityBox), "42");
-    EXPECT_FALSE(d.Checked(kFastestButton) || d.Checked(kDefaultButton));
-    EXPECT_TRUE(d.Checked(kSlowestButton));
-    EXPECT_TRUE(d.Checked(kKeepExifBox) && d.Enabled(kKeepExifBox));
-    EXPECT_FALSE(d.Checked(kKeepXmpBox) || d.Enabled(kKeepXmpBox));
-    EXPECT_TRUE(!d.Checked(kKeepColorProfileBox) && d.Enabled(kKeepColorProfileBox));
-    EXPECT_TRUE(d.Visible(kLoopForeverBox) && !d.Checked(kLoopForeverBox));
-    EXPECT_FALSE(d.Checked(kPreviewBox));
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview");
-    EXPECT_FALSE(d.Visible(kFrameSlider));
-    d.Click(kOkButton);
+    EXPECT_EQ(d.Text(IDC_SETTINGS_LABEL), "8-bit Animated WebP settings:");
+    EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 42);
+    EXPECT_EQ(d.Text(IDC_QUALITY_BOX), "42");
+    EXPECT_FALSE(d.Checked(IDC_FASTEST_BUTTON) || d.Checked(IDC_DEFAULT_BUTTON));
+    EXPECT_TRUE(d.Checked(IDC_SLOWEST_BUTTON));
+    EXPECT_TRUE(d.Checked(IDC_KEEP_EXIF_BOX) && d.Enabled(IDC_KEEP_EXIF_BOX));
+    EXPECT_FALSE(d.Checked(IDC_KEEP_XMP_BOX) || d.Enabled(IDC_KEEP_XMP_BOX));
+    EXPECT_TRUE(!d.Checked(IDC_KEEP_COLOR_PROFILE_BOX) && d.Enabled(IDC_KEEP_COLOR_PROFILE_BOX));
+    EXPECT_TRUE(d.Visible(IDC_LOOP_FOREVER_BOX) && !d.Checked(IDC_LOOP_FOREVER_BOX));
+    EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview");
+    EXPECT_FALSE(d.Visible(IDC_FRAME_SLIDER));
+    d.Click(IDOK);
   }));
-  EXPECT_EQ(config.quality, before.quality);
-  EXPECT_EQ(config.compression, before.compression);
-  EXPECT_TRUE(config.keep_xmp);
-  EXPECT_FALSE(config.loop_forever);
-  EXPECT_EQ(encoded.bytes, nullptr) << "nothing is encoded with the preview off";
+  EXPECT_EQ(config_.quality, before.quality);
+  EXPECT_EQ(config_.compression, before.compression);
+  EXPECT_TRUE(config_.keep_xmp);
+  EXPECT_FALSE(config_.loop_forever);
+  EXPECT_EQ(encoded_.bytes, nullptr) << "nothing is encoded with the preview off";
 }
 
 TEST_F(OptionsDialogTest, AStillShowsNoAnimationControlsAndASecondSaveStartsFromTheFirst) {
   Still(16, 16);
   EXPECT_TRUE(Run([](DialogDriver& d) {
-    EXPECT_EQ(d.Text(kSettingsLabel), "WebP settings:");
-    EXPECT_FALSE(d.Visible(kLoopForeverBox));
-    EXPECT_FALSE(d.Enabled(kKeepExifBox) || d.Enabled(kKeepXmpBox) ||
-                 d.Enabled(kKeepColorProfileBox));
-    d.MoveSlider(kQualitySlider, 60);
-    EXPECT_EQ(d.Text(kQualityBox), "60");
-    d.Click(kFastestButton);
-    d.Click(kPreviewBox);
-    d.Click(kOkButton);
+    EXPECT_EQ(d.Text(IDC_SETTINGS_LABEL), "WebP settings:");
+    EXPECT_FALSE(d.Visible(IDC_LOOP_FOREVER_BOX));
+    EXPECT_FALSE(d.Enabled(IDC_KEEP_EXIF_BOX) || d.Enabled(IDC_KEEP_XMP_BOX) ||
+                 d.Enabled(IDC_KEEP_COLOR_PROFILE_BOX));
+    d.MoveSlider(IDC_QUALITY_SLIDER, 60);
+    EXPECT_EQ(d.Text(IDC_QUALITY_BOX), "60");
+    d.Click(IDC_FASTEST_BUTTON);
+    d.Click(IDC_PREVIEW_BOX);
+    d.Click(IDOK);
   }));
-  EXPECT_EQ(config.quality, 60);
-  EXPECT_EQ(config.compression, 0);
-  EXPECT_TRUE(config.show_preview);
-  ReleaseWebPData(&encoded);
+  EXPECT_EQ(config_.quality, 60);
+  EXPECT_EQ(config_.compression, 0);
+  EXPECT_TRUE(config_.show_preview);
+  ReleaseWebPData(&encoded_);
 
   EXPECT_TRUE(Run([](DialogDriver& d) {
-    EXPECT_EQ(d.SliderPosition(kQualitySlider), 60);
-    EXPECT_TRUE(d.Checked(kFastestButton));
-    EXPECT_TRUE(d.Checked(kPreviewBox));
-    d.Click(kOkButton);
+    EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 60);
+    EXPECT_TRUE(d.Checked(IDC_FASTEST_BUTTON));
+    EXPECT_TRUE(d.Checked(IDC_PREVIEW_BOX));
+    d.Click(IDOK);
   }));
 }
 
@@ -222,59 +223,59 @@ TEST_F(OptionsDialogTest, QualityBoxAndSliderFollowEachOther) {
   };
   EXPECT_TRUE(Run([&](DialogDriver& d) {
     for (const auto& c : cases) {
-      d.Type(kQualityBox, "50");
-      ASSERT_EQ(d.SliderPosition(kQualitySlider), 50);
-      d.Type(kQualityBox, c.typed);
-      EXPECT_EQ(d.SliderPosition(kQualitySlider), c.quality) << '"' << c.typed << '"';
-      EXPECT_EQ(d.Text(kQualityBox), c.typed) << "the box keeps what was typed";
+      d.Type(IDC_QUALITY_BOX, "50");
+      ASSERT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 50);
+      d.Type(IDC_QUALITY_BOX, c.typed);
+      EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), c.quality) << '"' << c.typed << '"';
+      EXPECT_EQ(d.Text(IDC_QUALITY_BOX), c.typed) << "the box keeps what was typed";
     }
-    d.MoveSlider(kQualitySlider, 33);
-    EXPECT_EQ(d.Text(kQualityBox), "33");
-    d.Click(kOkButton);
+    d.MoveSlider(IDC_QUALITY_SLIDER, 33);
+    EXPECT_EQ(d.Text(IDC_QUALITY_BOX), "33");
+    d.Click(IDOK);
   }));
-  EXPECT_EQ(config.quality, 33);
+  EXPECT_EQ(config_.quality, 33);
 }
 
 TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
   Still(64, 48);
   Payload(kExifSlot, "Exif\0\0MM");
-  config.show_preview = true;
-  config.keep_exif = true;
+  config_.show_preview = true;
+  config_.keep_exif = true;
   std::string caption;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    caption = d.Text(kPreviewBox);
-    const int allocations = host.buffer_allocations();
-    const size_t draws = host.drawn().size();
+    caption = d.Text(IDC_PREVIEW_BOX);
+    const int allocations = host_.buffer_allocations();
+    const size_t draws = host_.drawn().size();
     ASSERT_TRUE(StartsWith(caption, "Preview: ")) << caption;
     ASSERT_NE(caption, "Preview: ...");
-    EXPECT_EQ(host.drawn().back().width, 64) << "a small image is drawn whole";
+    EXPECT_EQ(host_.drawn().back().width, 64) << "a small image is drawn whole";
 
     // Off and on again: only repaints, no encoding and no new image.
-    d.Click(kPreviewBox);
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview");
-    d.Click(kPreviewBox);
-    EXPECT_EQ(d.Text(kPreviewBox), caption);
-    EXPECT_EQ(host.buffer_allocations(), allocations);
-    EXPECT_GT(host.drawn().size(), draws);
+    d.Click(IDC_PREVIEW_BOX);
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview");
+    d.Click(IDC_PREVIEW_BOX);
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), caption);
+    EXPECT_EQ(host_.buffer_allocations(), allocations);
+    EXPECT_GT(host_.drawn().size(), draws);
 
     // A change of setting encodes once, at the next paint.
-    d.Click(kSlowestButton);
-    EXPECT_EQ(host.buffer_allocations(), allocations + 1) << "one decoded image";
-    EXPECT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: "));
-    EXPECT_NE(d.Text(kPreviewBox), "Preview: ...");
-    caption = d.Text(kPreviewBox);
-    d.Click(kOkButton);
+    d.Click(IDC_SLOWEST_BUTTON);
+    EXPECT_EQ(host_.buffer_allocations(), allocations + 1) << "one decoded image";
+    EXPECT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: "));
+    EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
+    caption = d.Text(IDC_PREVIEW_BOX);
+    d.Click(IDOK);
   }));
-  ASSERT_NE(encoded.bytes, nullptr) << "the preview's file stays for the write";
-  EXPECT_EQ(caption, PreviewSizeCaption(encoded.size));
+  ASSERT_NE(encoded_.bytes, nullptr) << "the preview's file stays for the write";
+  EXPECT_EQ(caption, PreviewSizeCaption(encoded_.size));
 
   // Byte for byte the file the write path would make with these settings.
   WebPData expected = {};
-  ASSERT_TRUE(EncodeStill(frames[0].pixels, config, &expected));
-  ASSERT_TRUE(AddMetadataChunks(config, slots, &expected));
-  EXPECT_EQ(expected.size, encoded.size);
-  EXPECT_TRUE(expected.size == encoded.size &&
-              std::memcmp(expected.bytes, encoded.bytes, encoded.size) == 0);
+  ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
+  ASSERT_TRUE(AddMetadataChunks(config_, slots_, &expected));
+  EXPECT_EQ(expected.size, encoded_.size);
+  EXPECT_TRUE(expected.size == encoded_.size &&
+              std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0);
   ReleaseWebPData(&expected);
 }
 
@@ -283,11 +284,11 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
 // touched a control. The check glyph is left out of the count.
 TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) {
   Still(32, 32);
-  config.show_preview = true;
+  config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    RECT caption = d.ClientRect(kPreviewBox);
+    RECT caption = d.ClientRect(IDC_PREVIEW_BOX);
     caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
-    ASSERT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: ")) << d.Text(kPreviewBox);
+    ASSERT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
     EXPECT_GT(d.DarkPixels(caption), 40) << "at first show";
     d.CoverAndUncover();
     EXPECT_GT(d.DarkPixels(caption), 40) << "after being uncovered";
@@ -295,34 +296,34 @@ TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) 
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     d.Settle();
     EXPECT_GT(d.DarkPixels(caption), 40) << "after a redraw with erase";
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
 TEST_F(OptionsDialogTest, KeepingTheColorProfileDrawsColourManaged) {
   Still(16, 16);
   Payload(kIccSlot, "icc profile");
-  config.show_preview = true;
+  config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    EXPECT_EQ(host.drawn().back().color_management, 3u);
-    d.Click(kKeepColorProfileBox);
-    EXPECT_EQ(host.drawn().back().color_management, 0u);
-    d.Click(kOkButton);
+    EXPECT_EQ(host_.drawn().back().color_management, 3u);
+    d.Click(IDC_KEEP_COLOR_PROFILE_BOX);
+    EXPECT_EQ(host_.drawn().back().color_management, 0u);
+    d.Click(IDOK);
   }));
-  EXPECT_TRUE(config.keep_color_profile);
+  EXPECT_TRUE(config_.keep_color_profile);
 }
 
 TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
   Still(3000, 200);      // wide and low: the detail is as high as the image
-  config.quality = 100;  // lossless, so the columns survive
-  config.show_preview = true;
+  config_.quality = 100;  // lossless, so the columns survive
+  config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
     const VRect area = [&] {
-      const RECT r = d.ClientRect(kPreviewAreaMarker);
+      const RECT r = d.ClientRect(IDC_PREVIEW_AREA);
       return VRect{r.top, r.left, r.bottom, r.right};
     }();
     const VRect detail = DetailPane(area);
-    std::vector<DrawnPixels> drawn = host.drawn();
+    std::vector<DrawnPixels> drawn = host_.drawn();
     ASSERT_GE(drawn.size(), 2u);
     const DrawnPixels overview_drawing = drawn[drawn.size() - 2];
     const DrawnPixels detail_drawing = drawn.back();
@@ -353,38 +354,39 @@ TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
     };
     for (const auto& move : moves) {
       d.Drag(move.from, move.to);
-      EXPECT_EQ(ColumnOf(host.drawn().back()), move.column) << move.to.x;
+      EXPECT_EQ(ColumnOf(host_.drawn().back()), move.column) << move.to.x;
     }
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
 TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
   Animation({40, 80, 120}, 48, 32);
-  config.quality = 100;
-  config.show_preview = true;
+  config_.quality = 100;
+  config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    ASSERT_TRUE(d.Visible(kFrameSlider) && d.Visible(kFrameBox) && d.Visible(kDurationLabel));
-    EXPECT_EQ(d.SliderMaximum(kFrameSlider), 2);
-    EXPECT_EQ(d.Text(kFrameBox), "1");
-    EXPECT_EQ(d.Text(kDurationLabel), "40 ms");
-    const int allocations = host.buffer_allocations();
+    ASSERT_TRUE(d.Visible(IDC_FRAME_SLIDER) && d.Visible(IDC_FRAME_BOX) &&
+                d.Visible(IDC_DURATION_LABEL));
+    EXPECT_EQ(d.SliderMaximum(IDC_FRAME_SLIDER), 2);
+    EXPECT_EQ(d.Text(IDC_FRAME_BOX), "1");
+    EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "40 ms");
+    const int allocations = host_.buffer_allocations();
 
-    d.MoveSlider(kFrameSlider, 2);
-    EXPECT_EQ(d.Text(kFrameBox), "3");
-    EXPECT_EQ(d.Text(kDurationLabel), "120 ms");
-    EXPECT_EQ(host.drawn().back().first_pixel[2], 120) << "the third frame is drawn";
+    d.MoveSlider(IDC_FRAME_SLIDER, 2);
+    EXPECT_EQ(d.Text(IDC_FRAME_BOX), "3");
+    EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "120 ms");
+    EXPECT_EQ(host_.drawn().back().first_pixel[2], 120) << "the third frame is drawn";
 
-    d.Type(kFrameBox, "2");
-    EXPECT_EQ(d.SliderPosition(kFrameSlider), 1);
-    EXPECT_EQ(d.Text(kDurationLabel), "80 ms");
+    d.Type(IDC_FRAME_BOX, "2");
+    EXPECT_EQ(d.SliderPosition(IDC_FRAME_SLIDER), 1);
+    EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "80 ms");
     for (const char* refused : {"0", "4", "x"}) {
-      d.Type(kFrameBox, refused);
-      EXPECT_EQ(d.SliderPosition(kFrameSlider), 1) << refused;
-      EXPECT_EQ(d.Text(kDurationLabel), "80 ms") << refused;
+      d.Type(IDC_FRAME_BOX, refused);
+      EXPECT_EQ(d.SliderPosition(IDC_FRAME_SLIDER), 1) << refused;
+      EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "80 ms") << refused;
     }
-    EXPECT_EQ(host.buffer_allocations(), allocations) << "frame changes encode nothing";
-    d.Click(kOkButton);
+    EXPECT_EQ(host_.buffer_allocations(), allocations) << "frame changes encode nothing";
+    d.Click(IDOK);
   }));
 }
 
@@ -392,53 +394,53 @@ TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
 TEST_F(OptionsDialogTest, ScreenshotOfAnAnimationWithThePreviewOn) {
   const char* screenshot = std::getenv("LUMIVANE_SCREENSHOT");
   if (screenshot == nullptr) GTEST_SKIP() << "LUMIVANE_SCREENSHOT not set";
-  ResizeFrameList(&frames, 4);
+  ResizeFrameList(&frames_, 4);
   for (int i = 0; i < 4; ++i) {
-    FillScenery(&frames[i].pixels, 1600, 900, i);
-    frames[i].duration_ms = 40 * (i + 1);
+    FillScenery(&frames_[i].pixels, 1600, 900, i);
+    frames_[i].duration_ms = 40 * (i + 1);
   }
-  config.animation = true;
-  config.show_preview = true;
-  config.quality = 80;
+  config_.animation = true;
+  config_.show_preview = true;
+  config_.quality = 80;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    d.MoveSlider(kFrameSlider, 2);
+    d.MoveSlider(IDC_FRAME_SLIDER, 2);
     // Drag the detail region onto the disc.
-    const RECT area = d.ClientRect(kPreviewAreaMarker);
+    const RECT area = d.ClientRect(IDC_PREVIEW_AREA);
     const LONG middle = (area.top + area.bottom) / 2;
     d.Drag({area.left + 150, middle}, {area.left + 190, middle});
     EXPECT_TRUE(d.Capture(screenshot));
-    d.Click(kOkButton);
+    d.Click(IDOK);
   }));
 }
 
 TEST_F(OptionsDialogTest, FailingDisplayPixelsMakesThePreviewUnavailableAndTheDialogUsable) {
   Still(32, 32);
-  config.show_preview = true;
-  host.set_fail_display(true);
+  config_.show_preview = true;
+  host_.set_fail_display(true);
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    EXPECT_EQ(d.Text(kPreviewBox), "Preview is unavailable.");
-    EXPECT_GE(CaptionSpare(d.Item(kPreviewBox)), 0) << "the caption is cut";
-    EXPECT_FALSE(d.Checked(kPreviewBox));
-    host.set_fail_display(false);
-    d.Click(kPreviewBox);  // switching on again retries
-    EXPECT_TRUE(StartsWith(d.Text(kPreviewBox), "Preview: ")) << d.Text(kPreviewBox);
-    EXPECT_NE(d.Text(kPreviewBox), "Preview: ...");
-    d.MoveSlider(kQualitySlider, 20);
-    d.Click(kOkButton);
+    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview is unavailable.");
+    EXPECT_GE(CaptionSpare(d.Item(IDC_PREVIEW_BOX)), 0) << "the caption is cut";
+    EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
+    host_.set_fail_display(false);
+    d.Click(IDC_PREVIEW_BOX);  // switching on again retries
+    EXPECT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
+    EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
+    d.MoveSlider(IDC_QUALITY_SLIDER, 20);
+    d.Click(IDOK);
   }));
-  EXPECT_EQ(config.quality, 20);
-  EXPECT_TRUE(config.show_preview);
+  EXPECT_EQ(config_.quality, 20);
+  EXPECT_TRUE(config_.show_preview);
 }
 
 TEST_F(OptionsDialogTest, CancelLeavesTheSettingsAsTheyWere) {
   Still(8, 8);
-  const WriteConfig before = config;
+  const WriteConfig before = config_;
   EXPECT_FALSE(Run([](DialogDriver& d) {
-    d.MoveSlider(kQualitySlider, 10);
-    d.Click(kKeepExifBox);
-    d.Click(kPreviewBox);
-    d.Click(kCancelButton);
+    d.MoveSlider(IDC_QUALITY_SLIDER, 10);
+    d.Click(IDC_KEEP_EXIF_BOX);
+    d.Click(IDC_PREVIEW_BOX);
+    d.Click(IDCANCEL);
   }));
-  EXPECT_EQ(config.quality, before.quality);
-  EXPECT_EQ(config.show_preview, before.show_preview);
+  EXPECT_EQ(config_.quality, before.quality);
+  EXPECT_EQ(config_.show_preview, before.show_preview);
 }

@@ -10,6 +10,7 @@
 
 #include "LumivaneVersion.h"
 #include "host/PropertyList.h"
+#include "resources/ResourceIds.h"
 #include "tests/resources/ExpectedResources.h"
 #include "tests/resources/ResourceDecoding.h"
 
@@ -82,8 +83,10 @@ TEST_F(ModuleResources, CarriesExactlyTheFiveResourcesInUSEnglish) {
       },
       reinterpret_cast<LONG_PTR>(&walk));
   // Dialogs are type 5, the manifest type 24; no string table.
-  EXPECT_EQ(found, (std::set<std::string>{"PIPL #16000 1033", "AETE #16000 1033", "#5 #16090 1033",
-                                          "#5 #16091 1033", "#24 #2 1033"}));
+  const std::string options = "#5 #" + std::to_string(IDD_OPTIONS) + " 1033";
+  const std::string about = "#5 #" + std::to_string(IDD_ABOUT) + " 1033";
+  EXPECT_EQ(found, (std::set<std::string>{"PIPL #16000 1033", "AETE #16000 1033", options, about,
+                                          "#24 #2 1033"}));
 }
 
 TEST_F(ModuleResources, PropertyListMatchesTheTableAndPassesTheHostCheck) {
@@ -155,7 +158,7 @@ constexpr uint32_t kCheckBox = 0x50010003;       // BS_AUTOCHECKBOX, tab stop
 constexpr uint32_t kDisabledCheckBox = 0x58010003;
 
 TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
-  const auto bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(16090));
+  const auto bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(IDD_OPTIONS));
   DialogTemplate dialog;
   ASSERT_TRUE(DecodeDialogTemplate(bytes.data(), bytes.size(), &dialog));
   EXPECT_TRUE(dialog.extended);
@@ -174,35 +177,36 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
   EXPECT_EQ(dialog.typeface, "MS Shell Dlg");
   ExpectControls(dialog,
                  {
-                     {1, kButton, "&OK", 612, 6, 50, 14, kDefaultPushButton},
-                     {2, kButton, "&Cancel", 612, 23, 50, 14, kPushButton},
-                     {5, kStatic, "WebP settings:", 6, 6, 250, 8, kLeftText},
-                     {10, kButton, "Quality", 106, 6, 204, 54, kGroupBox},
-                     {11, kTrackbar, "", 140, 18, 100, 15, kTrackbarStyle},
-                     {12, kEdit, "", 274, 18, 24, 14, kNumberBox},
-                     {13, kStatic, "Lossy", 135, 38, 50, 8, kLeftText},
-                     {14, kStatic, "Lossless", 220, 38, 50, 8, kLeftText},
-                     {20, kButton, "Compression", 322, 6, 78, 54, kGroupBox},
-                     {21, kButton, "Fastest", 328, 18, 66, 10, kRadioButton},
-                     {22, kButton, "Default", 328, 30, 66, 10, kRadioButton},
-                     {23, kButton, "Slowest", 328, 42, 66, 10, kRadioButton},
-                     {30, kButton, "Metadata", 412, 6, 188, 54, kGroupBox},
-                     {33, kButton, "Keep EXIF", 418, 18, 80, 10, kDisabledCheckBox},
-                     {34, kButton, "Keep XMP", 418, 30, 80, 10, kDisabledCheckBox},
-                     {35, kButton, "Keep Color Profile", 418, 42, 80, 10, kDisabledCheckBox},
-                     {38, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
-                     {40, kButton, "         ", 6, 74, 659, 440, kGroupBox},
-                     {41, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
-                     {42, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
-                     {45, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
-                     {46, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
-                     {47, kEdit, "", 595, 70, 24, 14, kNumberBox},
-                     {48, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
+                     {IDOK, kButton, "&OK", 612, 6, 50, 14, kDefaultPushButton},
+                     {IDCANCEL, kButton, "&Cancel", 612, 23, 50, 14, kPushButton},
+                     {IDC_SETTINGS_LABEL, kStatic, "WebP settings:", 6, 6, 250, 8, kLeftText},
+                     {IDC_QUALITY_GROUP, kButton, "Quality", 106, 6, 204, 54, kGroupBox},
+                     {IDC_QUALITY_SLIDER, kTrackbar, "", 140, 18, 100, 15, kTrackbarStyle},
+                     {IDC_QUALITY_BOX, kEdit, "", 274, 18, 24, 14, kNumberBox},
+                     {IDC_LOSSY_LABEL, kStatic, "Lossy", 135, 38, 50, 8, kLeftText},
+                     {IDC_LOSSLESS_LABEL, kStatic, "Lossless", 220, 38, 50, 8, kLeftText},
+                     {IDC_COMPRESSION_GROUP, kButton, "Compression", 322, 6, 78, 54, kGroupBox},
+                     {IDC_FASTEST_BUTTON, kButton, "Fastest", 328, 18, 66, 10, kRadioButton},
+                     {IDC_DEFAULT_BUTTON, kButton, "Default", 328, 30, 66, 10, kRadioButton},
+                     {IDC_SLOWEST_BUTTON, kButton, "Slowest", 328, 42, 66, 10, kRadioButton},
+                     {IDC_METADATA_GROUP, kButton, "Metadata", 412, 6, 188, 54, kGroupBox},
+                     {IDC_KEEP_EXIF_BOX, kButton, "Keep EXIF", 418, 18, 80, 10, kDisabledCheckBox},
+                     {IDC_KEEP_XMP_BOX, kButton, "Keep XMP", 418, 30, 80, 10, kDisabledCheckBox},
+                     {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10,
+                      kDisabledCheckBox},
+                     {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
+                     {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kGroupBox},
+                     {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
+                     {IDC_PREVIEW_BOX, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
+                     {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
+                     {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
+                     {IDC_FRAME_BOX, kEdit, "", 595, 70, 24, 14, kNumberBox},
+                     {IDC_DURATION_LABEL, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
                  });
 }
 
 TEST_F(ModuleResources, AboutBoxMatchesItsTable) {
-  const auto bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(16091));
+  const auto bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(IDD_ABOUT));
   DialogTemplate dialog;
   ASSERT_TRUE(DecodeDialogTemplate(bytes.data(), bytes.size(), &dialog));
   EXPECT_FALSE(dialog.extended);
@@ -219,11 +223,11 @@ TEST_F(ModuleResources, AboutBoxMatchesItsTable) {
   constexpr uint32_t kHiddenDisabledDefault = 0x48000001;
   constexpr uint32_t kHiddenDisabledPush = 0x48000000;
   ExpectControls(dialog, {
-                             {1, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
-                             {2, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
-                             {5, kStatic, text.c_str(), 10, 10, 180, 50, kLeftText},
-                             {10, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10, 60, 180,
-                              20, kPushButton},
+                             {IDOK, kButton, "OK", 171, 7, 11, 14, kHiddenDisabledDefault},
+                             {IDCANCEL, kButton, "Cancel", 172, 24, 10, 14, kHiddenDisabledPush},
+                             {IDC_ABOUT_TEXT, kStatic, text.c_str(), 10, 10, 180, 50, kLeftText},
+                             {IDC_ABOUT_LINK, kButton, "https://www.rfc-editor.org/rfc/rfc9649", 10,
+                              60, 180, 20, kPushButton},
                          });
 }
 
