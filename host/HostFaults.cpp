@@ -40,14 +40,14 @@ bool HostFaults::Take(HostCall call, const std::string& name, int32_t* error) {
   } else if (always != always_.end()) {
     *error = always->second;
   }
-  log_.push_back({HostLogEntry::Kind::kCall, call, nth, name, *error});
+  log_.push_back({HostLogEntry::Kind::kCall, call, nth, name});
   return *error != 0;
 }
 
 void HostFaults::LogSelector(int16_t selector) {
-  log_.push_back({HostLogEntry::Kind::kSelector, HostCall::kCount, selector, {}, 0});
+  log_.push_back({HostLogEntry::Kind::kSelector, HostCall::kCount, selector, {}});
 }
 
 void HostFaults::LogRefusedSuite(std::string suite) {
-  log_.push_back({HostLogEntry::Kind::kRefusedSuite, HostCall::kCount, 0, std::move(suite), 0});
+  log_.push_back({HostLogEntry::Kind::kRefusedSuite, HostCall::kCount, 0, std::move(suite)});
 }

@@ -24,8 +24,6 @@ struct HostLogEntry {
   // What the call concerned, when it names anything: the suite and version
   // acquired, the size asked for, the property key, "lock" or "unlock".
   std::string name;
-  // What a call that the host failed reported; 0 for any other entry.
-  int32_t error = 0;
 };
 
 class HostFaults {
