@@ -1,4 +1,4 @@
-#include "BenchImages.h"
+#include "bench/BenchImages.h"
 
 #include <webp/decode.h>
 #include <webp/encode.h>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 struct Picture {
   int width = 0;

@@ -8,7 +8,7 @@
 
 #include <webp/demux.h>
 
-#include "BenchImages.h"
+#include "bench/BenchImages.h"
 #include "common/WebPOwners.h"
 #include "host/SimulatedHost.h"
 

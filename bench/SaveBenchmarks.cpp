@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "BenchImages.h"
+#include "bench/BenchImages.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/WebPOwners.h"
 #include "host/SaveSequence.h"

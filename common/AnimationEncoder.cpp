@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "LumivaneEncodeUtils.h"
 #include "common/FormatLimits.h"
+#include "common/LumivaneEncodeUtils.h"
 #include "common/WebPOwners.h"
 
 bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,

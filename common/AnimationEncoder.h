@@ -3,8 +3,8 @@
 
 #include <webp/mux_types.h>
 
-#include "HostProgress.h"
-#include "PixelBuffer.h"
+#include "common/HostProgress.h"
+#include "common/PixelBuffer.h"
 
 // Replaces *output with the file. With a progress reporter, each frame
 // encoded and the assembly are reported to the host, and the encode stops

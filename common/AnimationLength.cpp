@@ -1,10 +1,10 @@
-#include "AnimationLength.h"
+#include "common/AnimationLength.h"
 
 #include <cstdint>
 
-#include "ErrorString.h"
-#include "FrameLayerName.h"
+#include "common/ErrorString.h"
 #include "common/FormatLimits.h"
+#include "common/FrameLayerName.h"
 
 namespace {
 

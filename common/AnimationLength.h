@@ -3,7 +3,7 @@
 // FormatLimits.h).
 #pragma once
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // When the durations in the document's layer names add up to more than the
 // encoder can count, reports a message that names the limit and sets the

@@ -1,4 +1,4 @@
-#include "ErrorString.h"
+#include "common/ErrorString.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Messages for the user travel through the host's error string.
 #pragma once
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // Stores `text` as the host's Pascal string. Nothing is stored without a
 // buffer or when the text would not fit in one length byte with its

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "PlaneLayout.h"
+#include "common/PlaneLayout.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "FileAccess.h"
+#include "common/FileAccess.h"
 
 #include <cstring>
 
-#include "HostBuffer.h"
+#include "common/HostBuffer.h"
 
 namespace {
 

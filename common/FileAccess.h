@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 // The primitives over the host's file: the Win32 handle in dataFork on
 // Windows, the record's POSIX descriptor natively. Each returns 0 or a result

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "FileAccess.h"
+#include "common/FileAccess.h"
 
 OSErr SeekFile(const FormatRecord* record, uint32_t offset) {
   const off_t position = lseek(record->posixFileDescriptor, off_t(offset), SEEK_SET);

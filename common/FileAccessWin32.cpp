@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "FileAccess.h"
+#include "common/FileAccess.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "FrameDecoder.h"
+#include "common/FrameDecoder.h"
 
-#include "FrameLayerName.h"
-#include "HostBuffer.h"
-#include "PlaneLayout.h"
 #include "common/AnimationDecoder.h"
+#include "common/FrameLayerName.h"
+#include "common/HostBuffer.h"
+#include "common/PlaneLayout.h"
 
 namespace {
 

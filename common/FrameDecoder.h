@@ -4,7 +4,7 @@
 // one advanceState call.
 #pragma once
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 // Creates data->anim_decoder over data->file_data and stores the frame count
 // in the host's layer field. readErr when the decoder cannot be made, has no

@@ -4,8 +4,8 @@
 
 #include <webp/mux_types.h>
 
-#include "HostProgress.h"
-#include "PixelBuffer.h"
+#include "common/HostProgress.h"
+#include "common/PixelBuffer.h"
 
 // Replaces *output with `frames` encoded with `settings`: an animation of
 // them when settings.animation, else the still of the one frame the list must

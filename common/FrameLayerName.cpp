@@ -1,4 +1,4 @@
-#include "FrameLayerName.h"
+#include "common/FrameLayerName.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // Writes "Frame <layerIndex+1> (<duration> ms)" and a NUL into destination
 // when it fits in `capacity` units; otherwise leaves destination untouched.

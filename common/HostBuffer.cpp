@@ -1,6 +1,6 @@
-#include "HostBuffer.h"
+#include "common/HostBuffer.h"
 
-#include "HostSuites.h"
+#include "common/HostSuites.h"
 
 namespace {
 

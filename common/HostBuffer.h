@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 // Fills *slot with a block of exactly `size` bytes. No slot: paramErr; the host
 // gives none or fewer bytes: memFullErr with the slot empty.

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "HostSuites.h"
+#include "common/HostSuites.h"
 
 class HostHandleOwner {
  public:

@@ -37,7 +37,7 @@ using DescriptorTypeID = FourCharCode;
 using DescriptorEnumID = FourCharCode;
 using DescriptorUnitID = FourCharCode;
 using DescType = DescriptorTypeID;
-using unichar = uint16_t;  // UTF-16 code unit
+using unichar = uint16_t;           // UTF-16 code unit
 using Str255 = unsigned char[256];  // length byte, then the text
 using LookUpTable = uint8_t[256];
 using PlaneMap = int16_t[16];
@@ -327,8 +327,8 @@ struct SPAccessSuite {
   SPErr (*GetAccessInfo)(SPAccessRef access, SPPlatformAccessInfo* info);
   SPErr (*GetPluginResourceAccess)(SPPluginRef plugin, SPPlatformAccessRef* resourceAccess);
   SPErr (*SetPluginResourceAccess)(SPPluginRef plugin, SPPlatformAccessRef resourceAccess);
-  SPErr (*CallPlugin)(SPAccessRef access, const char* caller, const char* selector,
-                      void* message, SPErr* result);
+  SPErr (*CallPlugin)(SPAccessRef access, const char* caller, const char* selector, void* message,
+                      SPErr* result);
   SPErr (*GetCurrentPlugin)(SPPluginRef* plugin);
   SPErr (*SetCurrentPlugin)(SPPluginRef plugin);
 };
@@ -410,8 +410,7 @@ struct ReadDescriptorProcs {
   int16_t readDescriptorProcsVersion;
   int16_t numReadDescriptorProcs;
   // keys: a zero-terminated list of required keys (may be empty).
-  PIReadDescriptor (*openReadDescriptorProc)(PIDescriptorHandle descriptor,
-                                             DescriptorKeyID* keys);
+  PIReadDescriptor (*openReadDescriptorProc)(PIDescriptorHandle descriptor, DescriptorKeyID* keys);
   OSErr (*closeReadDescriptorProc)(PIReadDescriptor token);
   Boolean (*getKeyProc)(PIReadDescriptor token, DescriptorKeyID* key, DescriptorTypeID* type,
                         int32_t* flags);
@@ -456,10 +455,9 @@ struct WriteDescriptorProcs {
                          PIDescriptorHandle descriptor);
   OSErr (*putCountProc)(PIWriteDescriptor token, DescriptorKeyID key, uint32_t count);
   OSErr (*putStringProc)(PIWriteDescriptor token, DescriptorKeyID key, const unsigned char* text);
-  OSErr (*putScopedClassProc)(PIWriteDescriptor token, DescriptorKeyID key,
-                              DescriptorTypeID type);
-  OSErr (*putScopedObjectProc)(PIWriteDescriptor token, DescriptorKeyID key,
-                               DescriptorTypeID type, PIDescriptorHandle descriptor);
+  OSErr (*putScopedClassProc)(PIWriteDescriptor token, DescriptorKeyID key, DescriptorTypeID type);
+  OSErr (*putScopedObjectProc)(PIWriteDescriptor token, DescriptorKeyID key, DescriptorTypeID type,
+                               PIDescriptorHandle descriptor);
 };
 
 struct PIDescriptorParameters {
@@ -562,9 +560,9 @@ constexpr int16_t kCurrentPropertyProcsVersion = 1;
 constexpr int16_t kCurrentPropertyProcsCount =
     int16_t((sizeof(PropertyProcs) - offsetof(PropertyProcs, getPropertyProc)) / sizeof(void*));
 constexpr int16_t kCurrentReadDescriptorProcsVersion = 0;
-constexpr int16_t kCurrentReadDescriptorProcsCount = int16_t(
-    (sizeof(ReadDescriptorProcs) - offsetof(ReadDescriptorProcs, openReadDescriptorProc)) /
-    sizeof(void*));
+constexpr int16_t kCurrentReadDescriptorProcsCount =
+    int16_t((sizeof(ReadDescriptorProcs) - offsetof(ReadDescriptorProcs, openReadDescriptorProc)) /
+            sizeof(void*));
 constexpr int16_t kCurrentWriteDescriptorProcsVersion = 0;
 constexpr int16_t kCurrentWriteDescriptorProcsCount = int16_t(
     (sizeof(WriteDescriptorProcs) - offsetof(WriteDescriptorProcs, openWriteDescriptorProc)) /

@@ -1,4 +1,4 @@
-#include "HostSuites.h"
+#include "common/HostSuites.h"
 
 namespace {
 

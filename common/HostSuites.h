@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // Thrown when the basic suite is missing or the host refuses a suite; the
 // entry point turns it into result -1.

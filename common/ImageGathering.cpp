@@ -1,7 +1,7 @@
-#include "ImageGathering.h"
+#include "common/ImageGathering.h"
 
-#include "FrameLayerName.h"
 #include "common/FormatLimits.h"
+#include "common/FrameLayerName.h"
 
 namespace {
 

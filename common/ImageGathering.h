@@ -1,8 +1,8 @@
 // Pulling the document's pixels from the host through the ChannelPorts suite.
 #pragma once
 
-#include "HostProgress.h"
-#include "PixelBuffer.h"
+#include "common/HostProgress.h"
+#include "common/PixelBuffer.h"
 
 void ReadChannel(PluginData* data, int16_t* result, const ReadChannelDesc* channel,
                  PixelBuffer* buffer);

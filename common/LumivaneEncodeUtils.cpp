@@ -1,4 +1,4 @@
-#include "LumivaneEncodeUtils.h"
+#include "common/LumivaneEncodeUtils.h"
 
 #include <cassert>
 #include <cstring>

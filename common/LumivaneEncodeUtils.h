@@ -4,8 +4,8 @@
 
 #include <webp/encode.h>
 
-#include "HostProgress.h"
-#include "PixelBuffer.h"
+#include "common/HostProgress.h"
+#include "common/PixelBuffer.h"
 
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings);
 bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,

@@ -1,9 +1,9 @@
-#include "MetadataExport.h"
+#include "common/MetadataExport.h"
 
 #include <cstring>
 
-#include "HostHandleOwner.h"
-#include "RoutineTable.h"
+#include "common/HostHandleOwner.h"
+#include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
 namespace {

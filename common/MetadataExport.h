@@ -2,7 +2,7 @@
 // into the metadata slots and added to the encoded file as container chunks.
 #pragma once
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]);
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot);

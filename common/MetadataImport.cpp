@@ -1,9 +1,9 @@
-#include "MetadataImport.h"
+#include "common/MetadataImport.h"
 
 #include <cstring>
 
-#include "HostHandleOwner.h"
-#include "RoutineTable.h"
+#include "common/HostHandleOwner.h"
+#include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // EXIF, XMP and ICC profile of an opened file handed to the host.
 #pragma once
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 bool ExtractMetadataChunks(const uint8_t* bytes, size_t size,
                            MetadataSlot slots[kMetadataSlotCount]);

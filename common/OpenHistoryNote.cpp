@@ -1,9 +1,9 @@
-#include "OpenHistoryNote.h"
+#include "common/OpenHistoryNote.h"
 
 #include <cstdio>
 
-#include "HostHandleOwner.h"
-#include "RoutineTable.h"
+#include "common/HostHandleOwner.h"
+#include "common/RoutineTable.h"
 
 namespace {
 

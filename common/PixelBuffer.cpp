@@ -1,4 +1,4 @@
-#include "PixelBuffer.h"
+#include "common/PixelBuffer.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "HostBuffer.h"
+#include "common/HostBuffer.h"
 
 // One interleaved image. The first five fields are laid out exactly as the
 // host's PixelMemoryDesc, so a buffer is handed to a channel-port read as its

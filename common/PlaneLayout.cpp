@@ -1,13 +1,11 @@
-#include "PlaneLayout.h"
+#include "common/PlaneLayout.h"
 
 int32_t HostImageWidth(const FormatRecord* record) {
-  return record->HostSupports32BitCoordinates != 0 ? record->imageSize32.h
-                                                   : record->imageSize.h;
+  return record->HostSupports32BitCoordinates != 0 ? record->imageSize32.h : record->imageSize.h;
 }
 
 int32_t HostImageHeight(const FormatRecord* record) {
-  return record->HostSupports32BitCoordinates != 0 ? record->imageSize32.v
-                                                   : record->imageSize.v;
+  return record->HostSupports32BitCoordinates != 0 ? record->imageSize32.v : record->imageSize.v;
 }
 
 void SetPlaneLayout(FormatRecord* record) {

@@ -1,7 +1,7 @@
 // The interleaved plane layout told to the host for a data transfer.
 #pragma once
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // The document width as the host gives it: the 32-bit field when the host
 // supports 32-bit coordinates, else the 16-bit one.

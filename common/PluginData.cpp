@@ -1,4 +1,4 @@
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "HostInterface.h"
+#include "common/HostInterface.h"
 
 // A pointer slot that is either null or owns one block of the host's Buffer
 // suite (see HostBuffer.h for the two operations that fill and empty it).

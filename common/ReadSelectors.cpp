@@ -1,11 +1,11 @@
-#include "ReadSelectors.h"
+#include "common/ReadSelectors.h"
 
 #include <cstdint>
 
-#include "FileAccess.h"
-#include "FrameDecoder.h"
-#include "HostBuffer.h"
-#include "MetadataImport.h"
+#include "common/FileAccess.h"
+#include "common/FrameDecoder.h"
+#include "common/HostBuffer.h"
+#include "common/MetadataImport.h"
 #include "common/OpenHistoryNote.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Opening a WebP file: the read and read-layer selectors.
 #pragma once
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 void ReadStart(FormatRecord* record, PluginData* data, int16_t* result);
 void ReadContinue(FormatRecord* record, PluginData* data, int16_t* result);

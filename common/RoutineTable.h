@@ -13,11 +13,11 @@
 template <typename Table>
 struct RoutineTableLayout;
 
-#define LUMIVANE_ROUTINE_TABLE(Table, count_field, first_routine)                   \
-  template <>                                                                      \
-  struct RoutineTableLayout<Table> {                                               \
-    static constexpr size_t kFirst = offsetof(Table, first_routine);               \
-    static int16_t Count(const Table& table) { return table.count_field; }         \
+#define LUMIVANE_ROUTINE_TABLE(Table, count_field, first_routine)          \
+  template <>                                                              \
+  struct RoutineTableLayout<Table> {                                       \
+    static constexpr size_t kFirst = offsetof(Table, first_routine);       \
+    static int16_t Count(const Table& table) { return table.count_field; } \
   }
 
 LUMIVANE_ROUTINE_TABLE(HandleProcs, numHandleProcs, newProc);

@@ -1,7 +1,7 @@
-#include "ScriptParameters.h"
+#include "common/ScriptParameters.h"
 
-#include "HostSuites.h"
-#include "RoutineTable.h"
+#include "common/HostSuites.h"
+#include "common/RoutineTable.h"
 
 namespace {
 

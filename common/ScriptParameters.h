@@ -2,7 +2,7 @@
 // descriptor, recorded after a save.
 #pragma once
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_preview,
                           int16_t* result);

@@ -1,13 +1,13 @@
-#include "WriteSelectors.h"
+#include "common/WriteSelectors.h"
 
-#include "AnimationLength.h"
-#include "FileAccess.h"
-#include "HostBuffer.h"
-#include "ImageGathering.h"
-#include "MetadataExport.h"
-#include "PlaneLayout.h"
-#include "ScriptParameters.h"
+#include "common/AnimationLength.h"
+#include "common/FileAccess.h"
 #include "common/FrameEncoding.h"
+#include "common/HostBuffer.h"
+#include "common/ImageGathering.h"
+#include "common/MetadataExport.h"
+#include "common/PlaneLayout.h"
+#include "common/ScriptParameters.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Saving a WebP file: the write selectors.
 #pragma once
 
-#include "PluginData.h"
+#include "common/PluginData.h"
 
 void WriteStart(FormatRecord* record, PluginData* data, int16_t* result);
 void WriteContinue(FormatRecord* record, PluginData* data, int16_t* result);

@@ -1,4 +1,4 @@
-#include "FuzzHost.h"
+#include "fuzz/FuzzHost.h"
 
 #include <unistd.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzHost.h"
 #include "common/WebPOwners.h"
+#include "fuzz/FuzzHost.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 

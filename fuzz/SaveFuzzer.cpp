@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "FuzzHost.h"
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "fuzz/FuzzHost.h"
 #include "host/SaveSequence.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "EstimateSequence.h"
+#include "host/EstimateSequence.h"
 
 namespace {
 

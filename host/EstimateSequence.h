@@ -2,7 +2,7 @@
 // while the plug-in leaves a data request, finish.
 #pragma once
 
-#include "SimulatedHost.h"
+#include "host/SimulatedHost.h"
 
 struct EstimateOutcome {
   int16_t result;

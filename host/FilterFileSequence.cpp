@@ -1,4 +1,4 @@
-#include "FilterFileSequence.h"
+#include "host/FilterFileSequence.h"
 
 int16_t RunFilterFile(SimulatedHost& host) {
   host.ResetRecord();

@@ -2,7 +2,7 @@
 // open file (selector 17 alone).
 #pragma once
 
-#include "SimulatedHost.h"
+#include "host/SimulatedHost.h"
 
 // Runs the sequence on the file already open in host.file(); returns the
 // plug-in's result (0: it can read the file).

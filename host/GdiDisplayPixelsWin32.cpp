@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GdiDisplayPixels.h"
+#include "host/GdiDisplayPixels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HostBufferPool.h"
+#include "host/HostBufferPool.h"
 
 #include <cstring>
 #include <iterator>

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "HostViolations.h"
 #include "common/HostInterface.h"
+#include "host/HostViolations.h"
 
 class HostBufferPool {
  public:

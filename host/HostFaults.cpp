@@ -1,4 +1,4 @@
-#include "HostFaults.h"
+#include "host/HostFaults.h"
 
 #include "common/HostInterface.h"
 

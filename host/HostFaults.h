@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HostCall.h"
+#include "host/HostCall.h"
 
 // One entry of the call log, in the order things happened.
 struct HostLogEntry {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "HostFile.h"
+#include "host/HostFile.h"
 
 bool HostFile::Open(const std::string& path, FileAccess access, std::string* error) {
   Close();

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "HostFile.h"
+#include "host/HostFile.h"
 
 bool HostFile::Open(const std::string& path, FileAccess access, std::string* error) {
   Close();

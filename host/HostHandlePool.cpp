@@ -1,4 +1,4 @@
-#include "HostHandlePool.h"
+#include "host/HostHandlePool.h"
 
 #include <cstring>
 #include <memory>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "HostViolations.h"
 #include "common/HostInterface.h"
+#include "host/HostViolations.h"
 
 enum class HandleOwner { kPlugin, kHost };
 

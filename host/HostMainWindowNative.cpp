@@ -1,4 +1,4 @@
-#include "HostMainWindow.h"
+#include "host/HostMainWindow.h"
 
 HostMainWindow::HostMainWindow() = default;
 HostMainWindow::~HostMainWindow() = default;

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "HostMainWindow.h"
+#include "host/HostMainWindow.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "HostSuiteRegistry.h"
+#include "host/HostSuiteRegistry.h"
 
 #include <cstring>
 
-#include "ServedTables.h"
-#include "SimulatedHost.h"
-#include "UnexpectedRoutine.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 namespace {
 

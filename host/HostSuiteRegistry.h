@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "HostCall.h"
 #include "common/HostInterface.h"
+#include "host/HostCall.h"
 
 class SimulatedHost;
 

@@ -1,4 +1,4 @@
-#include "HostViolations.h"
+#include "host/HostViolations.h"
 
 std::string HostViolations::Report() const {
   if (texts_.empty()) return "none";

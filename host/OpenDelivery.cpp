@@ -1,4 +1,4 @@
-#include "OpenDelivery.h"
+#include "host/OpenDelivery.h"
 
 namespace {
 

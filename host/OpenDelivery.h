@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OpenDocument.h"
+#include "host/OpenDocument.h"
 
 // Copies the delivery into `image`. Returns the faults of the description, as
 // texts; nothing is copied when there is one.

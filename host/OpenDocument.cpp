@@ -1,4 +1,4 @@
-#include "OpenDocument.h"
+#include "host/OpenDocument.h"
 
 void OpenImage::Reset(int32_t new_width, int32_t new_height, int new_channels) {
   width = new_width;

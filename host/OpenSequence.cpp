@@ -1,6 +1,6 @@
-#include "OpenSequence.h"
+#include "host/OpenSequence.h"
 
-#include "OpenDelivery.h"
+#include "host/OpenDelivery.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "OpenDocument.h"
-#include "SimulatedHost.h"
+#include "host/OpenDocument.h"
+#include "host/SimulatedHost.h"
 
 struct OpenOptions {
   // Both orders are the host's to choose: layers first (the default), or read

@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "PluginModule.h"
+#include "host/PluginModule.h"
 
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string* error) {
   void* native = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "PluginModule.h"
-#include "PropertyList.h"
+#include "host/PluginModule.h"
+#include "host/PropertyList.h"
 
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string* error) {
   HMODULE native = LoadLibraryA(path.c_str());

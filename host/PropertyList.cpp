@@ -1,4 +1,4 @@
-#include "PropertyList.h"
+#include "host/PropertyList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "PropertyList.h"
+#include "host/PropertyList.h"
 
 std::string CheckModulePropertyList(void* module) {
   HMODULE handle = static_cast<HMODULE>(module);

@@ -1,4 +1,4 @@
-#include "ResultCodeName.h"
+#include "host/ResultCodeName.h"
 
 #include "common/HostInterface.h"
 

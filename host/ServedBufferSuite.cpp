@@ -1,6 +1,6 @@
-#include "ServedTables.h"
-#include "SimulatedHost.h"
-#include "UnexpectedRoutine.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The ChannelPorts suite: the save-side document model answers through the
 // hooks; without one every read fails.
-#include "ServedTables.h"
-#include "SimulatedHost.h"
-#include "UnexpectedRoutine.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Handle suite and the record's handle procs: two ways to the same
 // handles.
-#include "ServedTables.h"
-#include "SimulatedHost.h"
-#include "UnexpectedRoutine.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 namespace {
 

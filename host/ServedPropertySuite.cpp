@@ -1,5 +1,5 @@
-#include "ServedTables.h"
-#include "SimulatedHost.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ OSErr SetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
 }
 
 const PropertyProcs kPropertySuite = {kCurrentPropertyProcsVersion, kCurrentPropertyProcsCount,
-                                     GetProperty, SetProperty};
+                                      GetProperty, SetProperty};
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The callbacks of the format record: advanceState, progressProc, abortProc,
 // displayPixels and the resource procs.
-#include "ServedTables.h"
-#include "SimulatedHost.h"
-#include "UnexpectedRoutine.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 namespace {
 

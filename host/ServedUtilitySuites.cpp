@@ -1,8 +1,8 @@
 // The GetFileList suite (only its URL routine) and the SP Access suite (only
 // the way from a plug-in reference to its module instance).
-#include "ServedTables.h"
-#include "SimulatedHost.h"
-#include "UnexpectedRoutine.h"
+#include "host/ServedTables.h"
+#include "host/SimulatedHost.h"
+#include "host/UnexpectedRoutine.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "SimulatedHost.h"
+#include "host/SimulatedHost.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "ServedTables.h"
+#include "host/ServedTables.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "HostBufferPool.h"
-#include "HostFaults.h"
-#include "HostFile.h"
-#include "HostHandlePool.h"
-#include "HostHooks.h"
-#include "HostMainWindow.h"
-#include "HostPropertyStore.h"
-#include "HostSuiteRegistry.h"
-#include "HostViolations.h"
-#include "PluginModule.h"
+#include "host/HostBufferPool.h"
+#include "host/HostFaults.h"
+#include "host/HostFile.h"
+#include "host/HostHandlePool.h"
+#include "host/HostHooks.h"
+#include "host/HostMainWindow.h"
+#include "host/HostPropertyStore.h"
+#include "host/HostSuiteRegistry.h"
+#include "host/HostViolations.h"
+#include "host/PluginModule.h"
 
 // What the plug-in's reference stands for: its module.
 struct HostPluginRecord {

@@ -22,8 +22,8 @@ struct UnexpectedRoutine<Result (*)(Arguments...)> {
 };
 
 // The routine `Table::routine` served as an unexpected one, named after it.
-#define LUMIVANE_UNEXPECTED(Table, routine)                                      \
-  ([] {                                                                          \
-    static constexpr char name[] = #Table "." #routine;                          \
-    return &UnexpectedRoutine<decltype(Table::routine)>::template Call<name>;    \
+#define LUMIVANE_UNEXPECTED(Table, routine)                                   \
+  ([] {                                                                       \
+    static constexpr char name[] = #Table "." #routine;                       \
+    return &UnexpectedRoutine<decltype(Table::routine)>::template Call<name>; \
   }())

@@ -1,4 +1,4 @@
-#include "Utf8Text.h"
+#include "host/Utf8Text.h"
 
 #include <cstdint>
 

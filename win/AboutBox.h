@@ -1,6 +1,6 @@
 // The about box.
 #pragma once
 
-#include "../common/HostInterface.h"
+#include "common/HostInterface.h"
 
 void HandleAbout(SPPluginRef plugin_ref);

@@ -1,4 +1,4 @@
 // Without a window system there is no about box to show.
-#include "AboutBox.h"
+#include "win/AboutBox.h"
 
 void HandleAbout(SPPluginRef) {}

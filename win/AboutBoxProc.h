@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "../common/HostInterface.h"
+#include "common/HostInterface.h"
 
 LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wparam,
                                               LPARAM lparam);

@@ -1,4 +1,4 @@
-#include "AboutBoxText.h"
+#include "win/AboutBoxText.h"
 
 #include <webp/decode.h>
 

@@ -3,13 +3,13 @@
 // browser through the host's GetFileList suite.
 #include <windows.h>
 
-#include "../common/HostSuites.h"
-#include "../resources/ResourceIds.h"
-#include "AboutBox.h"
-#include "AboutBoxProc.h"
-#include "AboutBoxText.h"
-#include "ModuleInstance.h"
-#include "PIDialog.h"
+#include "common/HostSuites.h"
+#include "resources/ResourceIds.h"
+#include "win/AboutBox.h"
+#include "win/AboutBoxProc.h"
+#include "win/AboutBoxText.h"
+#include "win/ModuleInstance.h"
+#include "win/PIDialog.h"
 
 namespace {
 

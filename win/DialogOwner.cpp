@@ -1,6 +1,6 @@
-#include "DialogOwner.h"
+#include "win/DialogOwner.h"
 
-#include "../common/HostInterface.h"
+#include "common/HostInterface.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ModuleInstance.h"
+#include "win/ModuleInstance.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
   RecordModuleInstance(instance);

@@ -5,10 +5,10 @@
 
 #include <webp/mux_types.h>
 
-#include "../common/PixelBuffer.h"
-#include "../common/PluginData.h"
-#include "LumivaneDialogControls.h"
-#include "PIDialog.h"
+#include "common/PixelBuffer.h"
+#include "common/PluginData.h"
+#include "win/LumivaneDialogControls.h"
+#include "win/PIDialog.h"
 
 class LumivaneDialog : public PIDialog {
  public:

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "LumivaneDialogControls.h"
-#include "NumberText.h"
+#include "win/LumivaneDialogControls.h"
+#include "win/NumberText.h"
 
 void WriteTextIfChanged(HWND control, const char* text) {
   char current[256] = {};

@@ -6,11 +6,11 @@
 // file, and the next paint encodes once.
 #include <windowsx.h>
 
-#include "../resources/ResourceIds.h"
-#include "LumivaneDialog.h"
-#include "PreviewGeometry.h"
-#include "PreviewImages.h"
-#include "PreviewText.h"
+#include "resources/ResourceIds.h"
+#include "win/LumivaneDialog.h"
+#include "win/PreviewGeometry.h"
+#include "win/PreviewImages.h"
+#include "win/PreviewText.h"
 
 namespace {
 

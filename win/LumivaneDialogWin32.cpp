@@ -3,10 +3,10 @@
 // LumivaneDialogPreviewWin32.cpp.
 #include <windowsx.h>
 
-#include "../resources/ResourceIds.h"
-#include "LumivaneDialog.h"
-#include "ModuleInstance.h"
-#include "PreviewText.h"
+#include "resources/ResourceIds.h"
+#include "win/LumivaneDialog.h"
+#include "win/ModuleInstance.h"
+#include "win/PreviewText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ModuleInstance.h"
+#include "win/ModuleInstance.h"
 
-#include "../common/HostSuites.h"
+#include "common/HostSuites.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "win/NumberText.h"
 
 int32_t NumberBoxDigits(int32_t maximum) {
   int32_t digits = 1;

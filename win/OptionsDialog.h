@@ -2,7 +2,7 @@
 // dialog that cannot be created does.
 #pragma once
 
-#include "../common/PixelBuffer.h"
+#include "common/PixelBuffer.h"
 
 // True when the user pressed OK; *config then holds the accepted settings and
 // *encoded the file the preview encoded for them, if it computed one.

@@ -1,6 +1,6 @@
-#include "../resources/ResourceIds.h"
-#include "LumivaneDialog.h"
-#include "OptionsDialog.h"
+#include "resources/ResourceIds.h"
+#include "win/LumivaneDialog.h"
+#include "win/OptionsDialog.h"
 
 bool RunOptionsDialog(WriteConfig* config, const MetadataSlot slots[kMetadataSlotCount],
                       SPPluginRef plugin_ref, const FrameList* frames, bool not_eight_bit,

@@ -1,14 +1,14 @@
-#include "OptionsSelectors.h"
+#include "win/OptionsSelectors.h"
 
-#include "../common/AnimationLength.h"
-#include "../common/ErrorString.h"
-#include "../common/FrameLayerName.h"
-#include "../common/ImageGathering.h"
-#include "../common/MetadataExport.h"
-#include "../common/PlaneLayout.h"
-#include "../common/ScriptParameters.h"
-#include "OptionsDialog.h"
+#include "common/AnimationLength.h"
+#include "common/ErrorString.h"
 #include "common/FormatLimits.h"
+#include "common/FrameLayerName.h"
+#include "common/ImageGathering.h"
+#include "common/MetadataExport.h"
+#include "common/PlaneLayout.h"
+#include "common/ScriptParameters.h"
+#include "win/OptionsDialog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The save-options selectors.
 #pragma once
 
-#include "../common/PluginData.h"
+#include "common/PluginData.h"
 
 void HandleOptionsPrepare(FormatRecord* record, PluginData* data, int16_t* result);
 void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,

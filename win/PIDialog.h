@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "../common/HostInterface.h"
+#include "common/HostInterface.h"
 
 class PIDialog {
  public:

@@ -4,9 +4,9 @@
 #include <commctrl.h>
 // clang-format on
 
-#include "DialogOwner.h"
-#include "ModuleInstance.h"
-#include "PIDialog.h"
+#include "win/DialogOwner.h"
+#include "win/ModuleInstance.h"
+#include "win/PIDialog.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <new>
 
-#include "../common/HostSuites.h"
-#include "../common/PluginData.h"
-#include "../common/ReadSelectors.h"
-#include "../common/WriteSelectors.h"
-#include "AboutBox.h"
-#include "DialogOwner.h"
-#include "OptionsSelectors.h"
 #include "common/EstimateSelectors.h"
 #include "common/FilterFileSelector.h"
+#include "common/HostSuites.h"
+#include "common/PluginData.h"
 #include "common/PrepareSelectors.h"
+#include "common/ReadSelectors.h"
+#include "common/WriteSelectors.h"
+#include "win/AboutBox.h"
+#include "win/DialogOwner.h"
+#include "win/OptionsSelectors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PreviewGeometry.h"
+#include "win/PreviewGeometry.h"
 
 #include <algorithm>
 

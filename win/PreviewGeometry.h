@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../common/HostInterface.h"
+#include "common/HostInterface.h"
 
 inline int32_t RectWidth(const VRect& r) { return r.right - r.left; }
 inline int32_t RectHeight(const VRect& r) { return r.bottom - r.top; }

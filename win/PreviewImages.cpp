@@ -1,16 +1,16 @@
-#include "PreviewImages.h"
+#include "win/PreviewImages.h"
 
 #include <webp/decode.h>
 #include <webp/demux.h>
 
 #include <cstring>
 
-#include "../common/MetadataExport.h"
-#include "PreviewGeometry.h"
 #include "common/AnimationDecoder.h"
 #include "common/FormatLimits.h"
 #include "common/FrameEncoding.h"
+#include "common/MetadataExport.h"
 #include "common/WebPOwners.h"
+#include "win/PreviewGeometry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <webp/mux_types.h>
 
-#include "../common/PixelBuffer.h"
-#include "../common/PluginData.h"
+#include "common/PixelBuffer.h"
+#include "common/PluginData.h"
 
 // Decodes the animated (or still) file into one 8-bit RGBA frame per frame of
 // the file, each with its duration. False on any failure or an empty result;

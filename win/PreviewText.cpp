@@ -1,4 +1,4 @@
-#include "PreviewText.h"
+#include "win/PreviewText.h"
 
 namespace {
 

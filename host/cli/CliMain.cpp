@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "CliCommand.h"
 #include "host/HostViolations.h"
+#include "host/cli/CliCommand.h"
 #include "win/AboutBoxText.h"
 
 namespace {

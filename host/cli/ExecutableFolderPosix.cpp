@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "CliCommand.h"
+#include "host/cli/CliCommand.h"
 
 std::string ExecutableFolder() {
   char path[PATH_MAX];

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "CliCommand.h"
+#include "host/cli/CliCommand.h"
 
 std::string ExecutableFolder() {
   char path[MAX_PATH];

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "CliCommand.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
 #include "host/Utf8Text.h"
+#include "host/cli/CliCommand.h"
 
 namespace {
 

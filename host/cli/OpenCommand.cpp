@@ -7,12 +7,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "CliCommand.h"
-#include "PngWrite.h"
-#include "TerminalProgress.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
 #include "host/Utf8Text.h"
+#include "host/cli/CliCommand.h"
+#include "host/cli/PngWrite.h"
+#include "host/cli/TerminalProgress.h"
 
 namespace {
 

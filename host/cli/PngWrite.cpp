@@ -1,4 +1,4 @@
-#include "PngWrite.h"
+#include "host/cli/PngWrite.h"
 
 // The implementation is private to this file, so that another file of the
 // program may carry stb's readers without clashing symbols.

@@ -10,12 +10,12 @@
 #include <map>
 #include <system_error>
 
-#include "CliCommand.h"
-#include "TerminalProgress.h"
 #include "common/FormatLimits.h"
 #include "host/PngReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
+#include "host/cli/CliCommand.h"
+#include "host/cli/TerminalProgress.h"
 
 namespace {
 

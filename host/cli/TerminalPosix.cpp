@@ -1,5 +1,5 @@
 #include <unistd.h>
 
-#include "TerminalProgress.h"
+#include "host/cli/TerminalProgress.h"
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -1,4 +1,4 @@
-#include "TerminalProgress.h"
+#include "host/cli/TerminalProgress.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "TerminalProgress.h"
+#include "host/cli/TerminalProgress.h"
 
 // A console that takes escape sequences; a redirected handle is no console.
 bool StderrIsTerminal() {

@@ -1,12 +1,12 @@
-#include "ExpectedResources.h"
+#include "tests/resources/ExpectedResources.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ResourceDecoding.h"
 #include "host/PropertyList.h"
+#include "tests/resources/ResourceDecoding.h"
 
 namespace {
 

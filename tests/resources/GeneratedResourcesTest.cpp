@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ExpectedResources.h"
-#include "GeneratedResourceFiles.h"
 #include "host/PropertyList.h"
+#include "tests/resources/ExpectedResources.h"
+#include "tests/resources/GeneratedResourceFiles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "GeneratedResourceFiles.h"
 #include "host/PropertyList.h"
+#include "tests/resources/GeneratedResourceFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ResourceDecoding.h"
+#include "tests/resources/ResourceDecoding.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "GeneratedResourceFiles.h"
-#include "ResourceDecoding.h"
 #include "common/ScriptParameters.h"
+#include "tests/resources/GeneratedResourceFiles.h"
+#include "tests/resources/ResourceDecoding.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

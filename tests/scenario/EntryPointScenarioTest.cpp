@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "ScenarioSupport.h"
+#include "tests/scenario/ScenarioSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "ScenarioSupport.h"
 #include "host/EstimateSequence.h"
+#include "tests/scenario/ScenarioSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FailureSweep.h"
+#include "tests/scenario/FailureSweep.h"
 
 namespace {
 

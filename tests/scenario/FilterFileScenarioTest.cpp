@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ScenarioSupport.h"
 #include "host/FilterFileSequence.h"
+#include "tests/scenario/ScenarioSupport.h"
 #include "tests/support/Corpus.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Every host call of an open failed in turn: a still file, and an animation
 // with EXIF, XMP and a colour profile read as layers.
 
-#include "FailureSweep.h"
-#include "ScenarioSupport.h"
 #include "host/OpenSequence.h"
+#include "tests/scenario/FailureSweep.h"
+#include "tests/scenario/ScenarioSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WebPFiles.h"
 

@@ -38,10 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      noErr},
                       HistoryFailure{"no_add_proc",
                                      [](SimulatedHost&, OpenOptions& options) {
-                                       static ResourceProcs without_add{kCurrentResourceProcsVersion,
-                                                                       kCurrentResourceProcsCount,
-                                                                       nullptr, nullptr, nullptr,
-                                                                       nullptr};
+                                       static ResourceProcs without_add{
+                                           kCurrentResourceProcsVersion,
+                                           kCurrentResourceProcsCount,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr};
                                        options.adjust_record = [](FormatRecord& r) {
                                          r.resourceProcs = &without_add;
                                        };

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "ScenarioSupport.h"
 #include "host/OpenSequence.h"
 #include "host/SaveSequence.h"
+#include "tests/scenario/ScenarioSupport.h"
 #include "tests/support/WebPFiles.h"
 
 namespace {
@@ -39,7 +39,9 @@ const ShortTable kShortTables[] = {
     {"ResourceProcsWithoutAdd", Run::kOpen,
      [](FormatRecord& r) { r.resourceProcs->numResourceProcs = 3; }, noErr, ""},
     {"ReadDescriptorProcsWithoutGetBoolean", Run::kSave,
-     [](FormatRecord& r) { r.descriptorParameters->readDescriptorProcs->numReadDescriptorProcs = 6; },
+     [](FormatRecord& r) {
+       r.descriptorParameters->readDescriptorProcs->numReadDescriptorProcs = 6;
+     },
      errPlugInHostInsufficient, "options start"},
     {"WriteDescriptorProcsWithoutPutBoolean", Run::kSave,
      [](FormatRecord& r) {
@@ -58,7 +60,8 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
   if (c.run == Run::kOpen) {
     const test_webp::Bytes file = test_webp::WithMetadata(
         test_webp::EncodeStill(3, 3, test_webp::TestPattern(3, 3), true), "", "", "profile");
-    const std::string path = WriteScratchFile("short-table.webp", std::string(file.begin(), file.end()));
+    const std::string path =
+        WriteScratchFile("short-table.webp", std::string(file.begin(), file.end()));
     OpenOptions options;
     options.adjust_record = c.cut;
     OpenDocument document;

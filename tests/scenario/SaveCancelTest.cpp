@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "ScenarioSupport.h"
 #include "host/SaveSequence.h"
+#include "tests/scenario/ScenarioSupport.h"
 
 namespace {
 

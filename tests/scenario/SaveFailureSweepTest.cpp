@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "FailureSweep.h"
-#include "ScenarioSupport.h"
 #include "host/SaveSequence.h"
+#include "tests/scenario/FailureSweep.h"
+#include "tests/scenario/ScenarioSupport.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ SweepExpectation StillSaveExpectation(const SweptCall& call) {
 // the list came out short. Memory that runs out stays -108 on any layer.
 SweepExpectation AnimationSaveExpectation(const SweptCall& call) {
   SweepExpectation expected = StillSaveExpectation(call);
-  const bool reading = call.kind == HostCall::kChannelPortsCanRead ||
-                       call.kind == HostCall::kChannelPortsReadPixels;
+  const bool reading =
+      call.kind == HostCall::kChannelPortsCanRead || call.kind == HostCall::kChannelPortsReadPixels;
   if (reading && call.selector == formatSelectorWriteStart) expected.results.insert(writErr);
   if (call.kind == HostCall::kAcquireChannelPortsSuite) expected.next_result = writErr;
   return expected;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "ScenarioSupport.h"
 #include "host/SaveSequence.h"
+#include "tests/scenario/ScenarioSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScenarioSupport.h"
+#include "tests/scenario/ScenarioSupport.h"
 
 #include <filesystem>
 #include <fstream>

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "WebPContainer.h"
 #include "common/WebPOwners.h"
+#include "tests/support/WebPContainer.h"
 
 namespace test_webp {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "SaveTestHost.h"
 #include "common/AnimationEncoder.h"
 #include "common/LumivaneEncodeUtils.h"
+#include "tests/unit/SaveTestHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FakeBufferSuite.h"
+#include "tests/unit/FakeBufferSuite.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "FakeBufferSuite.h"
-#include "FullPipe.h"
 #include "common/FileAccess.h"
 #include "common/HostBuffer.h"
 #include "host/HostFile.h"
+#include "tests/unit/FakeBufferSuite.h"
+#include "tests/unit/FullPipe.h"
 
 namespace {
 

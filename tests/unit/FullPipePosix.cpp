@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "FullPipe.h"
+#include "tests/unit/FullPipe.h"
 
 FullPipe::FullPipe() {
   int ends[2];

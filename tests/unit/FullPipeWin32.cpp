@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "FullPipe.h"
+#include "tests/unit/FullPipe.h"
 
 FullPipe::FullPipe() {
   HANDLE read_end = nullptr;

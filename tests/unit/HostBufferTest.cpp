@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FakeBufferSuite.h"
 #include "common/HostBuffer.h"
 #include "common/HostSuites.h"
+#include "tests/unit/FakeBufferSuite.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "SaveTestHost.h"
 #include "common/ImageGathering.h"
+#include "tests/unit/SaveTestHost.h"
 
 namespace {
 

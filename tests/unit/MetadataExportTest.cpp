@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "SaveTestHost.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
+#include "tests/unit/SaveTestHost.h"
 
 namespace {
 

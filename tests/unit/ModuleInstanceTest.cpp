@@ -42,7 +42,8 @@ struct AccessHost {
   static SPErr Release(const char*, int32_t) { return 0; }
 };
 
-SPBasicSuite access_basic = {AccessHost::Acquire, AccessHost::Release, nullptr, nullptr, nullptr, nullptr, nullptr};
+SPBasicSuite access_basic = {
+    AccessHost::Acquire, AccessHost::Release, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 class ModuleInstanceTest : public ::testing::Test {
  protected:

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "SaveTestHost.h"
 #include "common/ErrorString.h"
 #include "common/WriteSelectors.h"
+#include "tests/unit/SaveTestHost.h"
 #include "win/OptionsSelectors.h"
 
 namespace {

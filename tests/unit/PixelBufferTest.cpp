@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "SaveTestHost.h"
 #include "common/PixelBuffer.h"
+#include "tests/unit/SaveTestHost.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "SaveTestHost.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
+#include "tests/unit/SaveTestHost.h"
 #include "win/PreviewImages.h"
 
 namespace {

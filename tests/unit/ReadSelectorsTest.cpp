@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeBufferSuite.h"
 #include "common/ReadSelectors.h"
 #include "host/HostFile.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WebPFiles.h"
+#include "tests/unit/FakeBufferSuite.h"
 
 namespace {
 

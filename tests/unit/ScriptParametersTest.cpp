@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "SaveTestHost.h"
 #include "common/PrepareSelectors.h"
 #include "common/ScriptParameters.h"
+#include "tests/unit/SaveTestHost.h"
 
 namespace {
 

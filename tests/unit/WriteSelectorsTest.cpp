@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "SaveTestHost.h"
 #include "common/WriteSelectors.h"
+#include "tests/unit/SaveTestHost.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 
-#include "DialogDriver.h"
-#include "DialogTestHost.h"
 #include "common/HostSuites.h"
 #include "resources/ResourceIds.h"
+#include "tests/windows/DialogDriver.h"
+#include "tests/windows/DialogTestHost.h"
 #include "win/AboutBox.h"
 #include "win/AboutBoxProc.h"
 #include "win/AboutBoxText.h"

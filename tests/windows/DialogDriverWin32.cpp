@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "DialogDriver.h"
+#include "tests/windows/DialogDriver.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -11,12 +11,12 @@
 #include <iterator>
 #include <memory>
 
-#include "DialogDriver.h"
 #include "host/Document.h"
 #include "host/GdiDisplayPixels.h"
 #include "host/SaveSequence.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/ModuleUnderTest.h"
+#include "tests/windows/DialogDriver.h"
 #include "win/AboutBoxText.h"
 #include "win/LumivaneDialog.h"
 #include "win/PreviewText.h"

@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DialogTestHost.h"
 #include "common/HostSuites.h"
 #include "host/GdiDisplayPixels.h"
+#include "tests/windows/DialogTestHost.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void DialogTestHost::set_fail_display(bool fail) {
 
 SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void** suite) {
   static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose, nullptr, nullptr};
-  static const PSGetFileListSuite4 file_list_suite = {
-      nullptr, nullptr, nullptr, BrowseUrl, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const PSGetFileListSuite4 file_list_suite = {nullptr, nullptr, nullptr, BrowseUrl, nullptr,
+                                                      nullptr, nullptr, nullptr, nullptr};
   static const PSGetFileListSuite4 incomplete_file_list_suite = {};
   static const SPAccessSuite access_suite = {nullptr, nullptr, GetPluginAccess, nullptr,
                                              nullptr, nullptr, GetAccessInfo,   nullptr,

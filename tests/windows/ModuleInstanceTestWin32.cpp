@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "DialogDriver.h"
 #include "host/PluginModule.h"
+#include "tests/windows/DialogDriver.h"
 
 namespace {
 

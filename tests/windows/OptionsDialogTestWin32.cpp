@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "DialogDriver.h"
-#include "DialogTestHost.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
 #include "resources/ResourceIds.h"
+#include "tests/windows/DialogDriver.h"
+#include "tests/windows/DialogTestHost.h"
 #include "win/LumivaneDialog.h"
 #include "win/OptionsDialog.h"
 #include "win/PreviewGeometry.h"
@@ -314,7 +314,7 @@ TEST_F(OptionsDialogTest, KeepingTheColorProfileDrawsColourManaged) {
 }
 
 TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
-  Still(3000, 200);      // wide and low: the detail is as high as the image
+  Still(3000, 200);       // wide and low: the detail is as high as the image
   config_.quality = 100;  // lossless, so the columns survive
   config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
