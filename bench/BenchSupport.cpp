@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 
+#include "host/ProcessModule.h"
+
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -26,18 +28,7 @@ int64_t ResidentBytes() {
 
 }  // namespace
 
-const PluginModule& BenchModule() {
-  static std::unique_ptr<PluginModule> module = [] {
-    std::string error;
-    std::unique_ptr<PluginModule> loaded = PluginModule::Load(LUMIVANE_BENCH_MODULE, &error);
-    if (!loaded) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    return loaded;
-  }();
-  return *module;
-}
+const PluginModule& BenchModule() { return ProcessModule(LUMIVANE_BENCH_MODULE, "benchmarks"); }
 
 // The folder of this process's scratch files, removed with everything in it
 // when the process ends.

@@ -8,20 +8,10 @@
 #include <fstream>
 #include <memory>
 
+#include "host/ProcessModule.h"
 #include "host/ResultCodeName.h"
 
-const PluginModule& FuzzModule() {
-  static std::unique_ptr<PluginModule> module = [] {
-    std::string error;
-    std::unique_ptr<PluginModule> loaded = PluginModule::Load(LUMIVANE_FUZZ_MODULE, &error);
-    if (!loaded) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    return loaded;
-  }();
-  return *module;
-}
+const PluginModule& FuzzModule() { return ProcessModule(LUMIVANE_FUZZ_MODULE, "fuzz target"); }
 
 InputHost::~InputHost() { std::free(reinterpret_cast<void*>(host_.data_slot())); }
 
