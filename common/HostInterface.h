@@ -294,19 +294,22 @@ struct PSChannelPortsSuite1 {
   SPErr (*Restore)(PIChannelPort port, VRect* rect);
 };
 
-// The GetFileList suite. Its routines that take the host's action
-// descriptors or file specifications are declared with opaque parameters:
-// the plug-in calls only BrowseUrl.
+// The GetFileList suite; the plug-in calls only BrowseUrl. Its routines take
+// C++ references, as the host declares them.
+struct HostActionDescriptor;
+using PIActionDescriptor = HostActionDescriptor*;
+struct SPPlatformFileSpecification;
+
 struct PSGetFileListSuite4 {
-  SPErr (*GetFileHandleList)(void* descriptor, void* fileSpec, bool recurse);
-  SPErr (*GetBrowserNameList)(void* descriptor);
+  SPErr (*GetFileHandleList)(PIActionDescriptor& des, FSSpec* fileSpec, bool recurse);
+  SPErr (*GetBrowserNameList)(PIActionDescriptor& des);
   SPErr (*BrowseUrlWithIndexBrowser)(uint16_t index, const char* url);
   SPErr (*BrowseUrl)(const char* url);
-  SPErr (*GetBrowserFileSpec)(uint16_t index, void* fileSpec);
-  SPErr (*GetDefaultSystemScript)(int16_t* script);
-  SPErr (*HasDoubleByteInString)(const char* charString, bool* hasDoubleByte);
-  SPErr (*GetWebTemplateFolderSpec)(void* fileSpec);
-  SPErr (*GetWebTemplateList)(void* styleList, bool recurse);
+  SPErr (*GetBrowserFileSpec)(uint16_t index, SPPlatformFileSpecification* fileSpec);
+  SPErr (*GetDefaultSystemScript)(int16_t& script);
+  SPErr (*HasDoubleByteInString)(const char* charString, bool& hasDoubleByte);
+  SPErr (*GetWebTemplateFolderSpec)(SPPlatformFileSpecification* fileSpec);
+  SPErr (*GetWebTemplateList)(PIActionDescriptor& styleList, bool recurse);
 };
 
 struct SPPlatformAccessInfo {
