@@ -19,10 +19,10 @@ OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
 }
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
-  const HandleProcs* procs = record->handleProcs;
-  if (procs == nullptr || record->iCCprofileData == nullptr) return noErr;
-  if (!TableReaches(*procs, &HandleProcs::unlockProc)) return errPlugInHostInsufficient;
-  if (procs->lockProc == nullptr || procs->unlockProc == nullptr) return noErr;
+  if (record->iCCprofileData == nullptr) return noErr;
+  OSErr error = noErr;
+  const HandleProcs* procs = LockingHandleProcs(record, &error);
+  if (procs == nullptr) return error;
   // Acquired before the lock so that a missing suite leaves nothing locked.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
   const Ptr bytes = procs->lockProc(record->iCCprofileData, false);

@@ -17,13 +17,11 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
   // Without the record's handle callbacks the host takes no profile; the file
   // still opens.
-  const HandleProcs* procs = record->handleProcs;
-  if (procs == nullptr) return noErr;
-  if (!TableReaches(*procs, &HandleProcs::unlockProc)) return errPlugInHostInsufficient;
-  if (procs->lockProc == nullptr || procs->unlockProc == nullptr) return noErr;
+  OSErr error = noErr;
+  const HandleProcs* procs = LockingHandleProcs(record, &error);
+  if (procs == nullptr) return error;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  OSErr error = noErr;
   HostHandleOwner handle = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &error);
   if (error != noErr) return error;
   record->iCCprofileData = handle.release();

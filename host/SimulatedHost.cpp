@@ -71,15 +71,14 @@ int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
   int16_t result = result_on_entry;
   void* block =
       selector == formatSelectorAbout ? static_cast<void*>(&about_) : static_cast<void*>(&record_);
-  progress_reports_.clear();
+  last_progress_.reset();
   in_call_ = true;
   module_.entry()(selector, block, &data_slot_, &result);
   in_call_ = false;
-  if (result == 0 && !progress_reports_.empty() &&
-      progress_reports_.back().first != progress_reports_.back().second) {
+  if (result == 0 && last_progress_ && last_progress_->first != last_progress_->second) {
     violations_.Add("selector " + std::to_string(selector) + " succeeded with its progress at " +
-                    std::to_string(progress_reports_.back().first) + " of " +
-                    std::to_string(progress_reports_.back().second));
+                    std::to_string(last_progress_->first) + " of " +
+                    std::to_string(last_progress_->second));
   }
   // An escaping exception (-1) leaves the suites acquired until the next
   // releasing call, by the plug-in's contract, also when it ends a sequence;
@@ -94,14 +93,14 @@ int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
 void SimulatedHost::ReportProgress(int32_t done, int32_t total) {
   const std::string report = std::to_string(done) + " of " + std::to_string(total);
   if (done < 0 || total < 0 || done > total) violations_.Add("progressProc with " + report);
-  if (!progress_reports_.empty()) {
-    const auto& [last_done, last_total] = progress_reports_.back();
+  if (last_progress_) {
+    const auto [last_done, last_total] = *last_progress_;
     if (done < last_done || total != last_total) {
       violations_.Add("progressProc went from " + std::to_string(last_done) + " of " +
                       std::to_string(last_total) + " to " + report);
     }
   }
-  progress_reports_.emplace_back(done, total);
+  last_progress_.emplace(done, total);
 }
 
 void SimulatedHost::RequireInCall(const char* who) {

@@ -8,6 +8,7 @@
 // made again), though the module stays loaded.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,10 +71,6 @@ class SimulatedHost {
   // reports must rise (done never falls, the total stays) within 0..total,
   // and a call that succeeds after reporting must end at done = total.
   void ReportProgress(int32_t done, int32_t total);
-  // The reports of the last PluginMain call, in order.
-  const std::vector<std::pair<int32_t, int32_t>>& progress_reports() const {
-    return progress_reports_;
-  }
 
   // Leaks of buffers and handles at the end of a sequence.
   void CheckSequenceEnd(const std::string& sequence);
@@ -129,6 +126,7 @@ class SimulatedHost {
   AboutRecord about_{};
   intptr_t data_slot_ = 0;
   bool in_call_ = false;
-  std::vector<std::pair<int32_t, int32_t>> progress_reports_;
+  // The last progress report of the current PluginMain call: done, total.
+  std::optional<std::pair<int32_t, int32_t>> last_progress_;
   Str255 error_string_ = {};
 };
