@@ -19,11 +19,6 @@ if(WIN32)
     message(FATAL_ERROR "webp/decode.h not found under LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}")
   endif()
   target_include_directories(lumivane_webp INTERFACE ${WEBP_INCLUDE_DIR})
-  if(LUMIVANE_COMPILE_ONLY)
-    # Objects only: the headers are all that is used, and they are the same
-    # for every processor.
-    return()
-  endif()
   # Static archives resolve left to right: mux and demux call into libwebp,
   # and libwebp 1.3 and later call into libsharpyuv.
   foreach(lib webpmux webpdemux webp sharpyuv)

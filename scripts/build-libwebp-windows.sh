@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the static Windows x86-64 libwebp (with libwebpmux and libwebpdemux)
-# from Debian's source package, which carries Debian's security patches, and
-# prints the install prefix on its last line.
+# Builds the static Windows libwebp (with libwebpmux and libwebpdemux) for one
+# processor from Debian's source package, which carries Debian's security
+# patches, and prints the install prefix on its last line.
+#   scripts/build-libwebp-windows.sh [x86_64|arm64]    (x86_64 when none)
+# ARM64 is compiled with the Zig toolchain (scripts/install-zig.sh), with
+# libwebp's NEON code.
 #
-# The result is cached by the source package's version under
+# The result is cached by the source package's version and the processor under
 # ${LUMIVANE_CACHE_DIR:-~/.cache/lumivane} (or XDG_CACHE_HOME's lumivane/); a
 # second run only prints the prefix. The build happens in a temporary folder
 # and is moved into place in one rename, so concurrent runs never see a
@@ -11,7 +14,20 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-toolchain="$here/../cmake/mingw-x86_64.cmake"
+processor=${1:-x86_64}
+toolchain_options=()
+case $processor in
+  x86_64) toolchain_options=(-DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-x86_64.cmake") ;;
+  arm64)
+    zig_dir=$(bash "$here/install-zig.sh" | tail -n 1)
+    toolchain_options=(-DCMAKE_TOOLCHAIN_FILE="$here/../cmake/zig-aarch64-windows.cmake"
+                       -DLUMIVANE_ZIG_DIR="$zig_dir")
+    ;;
+  *)
+    echo "build-libwebp-windows: no processor '$processor' (x86_64, arm64)" >&2
+    exit 2
+    ;;
+esac
 cache_dir=${LUMIVANE_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/lumivane}
 
 sudo_if_needed=()
@@ -41,7 +57,7 @@ if [[ -z $version ]]; then
   echo "build-libwebp-windows: no source package for libwebp" >&2
   exit 1
 fi
-prefix="$cache_dir/libwebp-${version//[:~]/_}-x86_64"
+prefix="$cache_dir/libwebp-${version//[:~]/_}-$processor"
 if [[ -f $prefix/lib/libwebp.a ]]; then
   echo "$prefix"
   exit 0
@@ -72,13 +88,13 @@ for tool in ANIM_UTILS CWEBP DWEBP GIF2WEBP IMG2WEBP VWEBP WEBPINFO WEBPMUX EXTR
   off+=("-DWEBP_BUILD_$tool=OFF")
 done
 cmake -S "$src" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  "${toolchain_options[@]}" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$work/prefix" \
   -DBUILD_SHARED_LIBS=OFF \
   -DWEBP_USE_THREAD=OFF \
   "${off[@]}" >&2
-cmake --build "$work/build" -j "$(nproc)" >&2
+cmake --build "$work/build" -j "${LUMIVANE_JOBS:-$(nproc)}" >&2
 cmake --install "$work/build" >&2
 
 # Another run may have finished first; its prefix is as good as ours.

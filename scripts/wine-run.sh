@@ -10,11 +10,26 @@
 # STATE; otherwise it makes its own fresh prefix and display and removes them
 # afterwards. Making a prefix takes a few seconds, which is why CTest prepares
 # one for the whole run.
+#
+# With LUMIVANE_WINE_ROOT naming the arm64 root, every Wine command (the
+# program, wineboot, the server) runs inside it (scripts/arm64-enter.sh);
+# scripts/arm64-wine-run.sh sets it. The display is the machine's either way.
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine=${LUMIVANE_WINE:-/usr/lib/wine/wine64}
+wine_root=${LUMIVANE_WINE_ROOT:-}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# Runs a Wine command on this machine or inside the arm64 root.
+on_wine_system() {
+  if [[ -n $wine_root ]]; then
+    bash "$here/arm64-enter.sh" "$wine_root" "$@"
+  else
+    "$@"
+  fi
+}
 
 # Starts Xvfb on the first free display from 90 on; writes the display number
 # and the pid into the folder $1.
@@ -52,7 +67,7 @@ setup() {
   local display
   display=$(cat "$state/display")
   export WINEPREFIX="$state/prefix" DISPLAY=":$display"
-  if ! "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1; then
+  if ! on_wine_system "$wine" wineboot --init </dev/null >"$state/wineboot.log" 2>&1; then
     cat "$state/wineboot.log" >&2
     echo "wine-run: making the Wine prefix failed" >&2
     return 1
@@ -60,17 +75,17 @@ setup() {
   # A crash would otherwise open Wine's crash dialog on the display and wait
   # for a click that never comes; without it the debugger prints a backtrace
   # and the program ends.
-  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  on_wine_system "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     </dev/null >>"$state/wineboot.log" 2>&1
   # Photoshop runs on Windows 10 and later.
-  "$wine" winecfg /v win10 </dev/null >>"$state/wineboot.log" 2>&1
+  on_wine_system "$wine" winecfg /v win10 </dev/null >>"$state/wineboot.log" 2>&1
 }
 
 cleanup() {
   local state=$1
   [[ -d $state ]] || return 0
   if [[ -d $state/prefix ]]; then
-    WINEPREFIX="$state/prefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$state/prefix" on_wine_system wineserver -k >/dev/null 2>&1 || true
   fi
   if [[ -f $state/xvfb.pid ]]; then
     local pid
@@ -109,7 +124,7 @@ export DISPLAY=":$display"
 # The program runs in the background so that a signal (a CTest time-out)
 # ends this script at once and the EXIT trap removes the private prefix.
 trap 'exit 143' TERM INT
-"$wine" "$@" <&0 &
+on_wine_system "$wine" "$@" <&0 &
 status=0
 wait $! || status=$?
 exit "$status"

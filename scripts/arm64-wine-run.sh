@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# scripts/wine-run.sh for ARM64 programs: the same commands and options, with
+# every Wine command run by the arm64 Wine of the cached arm64 root
+# (scripts/arm64-root.sh, made first if it is missing) under qemu-user.
+# CMake runs the ARM64 test programs through it (CMAKE_CROSSCOMPILING_EMULATOR
+# of cmake/zig-aarch64-windows.cmake).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+LUMIVANE_WINE_ROOT=$(bash "$here/arm64-root.sh" | tail -n 1)
+export LUMIVANE_WINE_ROOT
+exec bash "$here/wine-run.sh" "$@"
