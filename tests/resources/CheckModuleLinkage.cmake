@@ -2,6 +2,7 @@
 # dialog procedures, and imports from Windows' own DLLs only, so that it loads
 # on a machine with nothing else installed.
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DMODULE=Lumivane.8bi -P CheckModuleLinkage.cmake
+# (llvm-objdump for the ARM64 module).
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -15,11 +16,19 @@ set(expected_exports AboutBoxProc GenericProc PluginMain WindowProc)
 set(allowed_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll
                  shell32.dll ole32.dll)
 
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([^\n]*\\[ *[0-9]+\\][^\n]*\n)*)"
-       export_table "${dump}")
-# Entries read "[   0] Name"; brackets would group CMake list items, so they
-# go before the names become a list.
-string(REGEX REPLACE "[^\n]*\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exports "${CMAKE_MATCH_1}")
+if(dump MATCHES "\\[Ordinal/Name Pointer\\] Table")
+  # GNU objdump (x86-64): entries read "[   0] Name"; brackets would group
+  # CMake list items, so they go before the names become a list.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([^\n]*\\[ *[0-9]+\\][^\n]*\n)*)"
+         export_table "${dump}")
+  string(REGEX REPLACE "[^\n]*\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exports "${CMAKE_MATCH_1}")
+else()
+  # llvm-objdump (ARM64): entries read "   1   0x2260  Name" below the
+  # "Ordinal RVA Name" heading of the export table.
+  string(REGEX MATCH "Export Table:\n.*Ordinal +RVA +Name\n(( +[0-9]+ +0x[0-9a-f]+ +[^\n]*\n)*)"
+         export_table "${dump}")
+  string(REGEX REPLACE " +[0-9]+ +0x[0-9a-f]+ +([^\n]*)\n" "\\1;" exports "${CMAKE_MATCH_1}")
+endif()
 list(REMOVE_ITEM exports "")
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" dll_lines "${dump}")

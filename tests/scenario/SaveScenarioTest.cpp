@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "host/SaveSequence.h"
 #include "tests/scenario/ScenarioSupport.h"
@@ -237,7 +238,10 @@ TEST(SaveScenario, AnOutputThatCannotBeWrittenFailsWithWritErr) {
   EXPECT_EQ(outcome.failed_step, "write continue");
   EXPECT_FALSE(outcome.recorded);
   EXPECT_EQ(FileBytes(read_only), "old contents");
-  if (std::filesystem::exists("/dev/full")) {
+  // A Windows build has no such device; libc++ answers that with an error
+  // rather than false, hence the error_code form.
+  std::error_code no_device;
+  if (std::filesystem::exists("/dev/full", no_device)) {
     outcome = RunSave(host, Replay(document, "/dev/full"));
     EXPECT_EQ(outcome.result, writErr);
   }

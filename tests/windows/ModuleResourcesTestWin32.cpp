@@ -91,7 +91,9 @@ TEST_F(ModuleResources, CarriesExactlyTheFiveResourcesInUSEnglish) {
 
 TEST_F(ModuleResources, PropertyListMatchesTheTableAndPassesTheHostCheck) {
   const auto pipl = Resource("PIPL", MAKEINTRESOURCEA(16000));
-  ExpectPropertyListMatchesTable(pipl.data(), pipl.size(), MakeFourCC("8664"));
+  // The module of this build carries the key of the processor it is built for,
+  // which is this program's.
+  ExpectPropertyListMatchesTable(pipl.data(), pipl.size(), HostEntryPointKey());
   EXPECT_EQ(CheckModulePropertyList(module_), "");
 }
 
