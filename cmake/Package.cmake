@@ -1,38 +1,28 @@
 # lumivane_package: the release zip of this Windows build in LUMIVANE_DIST_DIR
-# (scripts/package.sh builds it for both processors).
-#   x86-64:  Lumivane-<version>-windows-x64.zip with Lumivane.8bi, INSTALL.txt,
-#            LICENSE, THIRD-PARTY and SHA256SUMS
-#   ARM64:   Lumivane-<version>-windows-arm64-objects.zip with the module's
-#            objects, objects.txt, the link recipe LINK.txt, LICENSE,
-#            THIRD-PARTY and SHA256SUMS
+# (scripts/package.sh builds it for both processors):
+#   Lumivane-<version>-windows-x64.zip or -windows-arm64.zip, with
+#   Lumivane.8bi, INSTALL.txt, LICENSE, THIRD-PARTY and SHA256SUMS
 set(LUMIVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where the release zips go")
-set(notices ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY)
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
 
-if(LUMIVANE_COMPILE_ONLY)
-  set(name Lumivane-${PROJECT_VERSION}-windows-arm64-objects)
-  # The Windows libraries the x86-64 module links: the options dialog's
-  # comctl32 and the toolchain's defaults.
-  set(LUMIVANE_WINDOWS_LIBRARIES "-lcomctl32 ${CMAKE_CXX_STANDARD_LIBRARIES}")
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/LINK-arm64.txt ${packaging}/LINK.txt @ONLY)
-  set(files ${packaging}/LINK.txt ${notices})
-  set(objects_file ${CMAKE_BINARY_DIR}/lumivane_arm64_objects.txt)
-  add_custom_target(lumivane_package
-    COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
-            "-DFILES=${files}" "-DOBJECTS=$<JOIN:${compiled};${added},$<SEMICOLON>>"
-            -DOBJECT_ROOT=${CMAKE_BINARY_DIR}/CMakeFiles/lumivane_arm64.dir
-            -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
-    DEPENDS lumivane_arm64 lumivane_resources ${objects_file}
-    COMMENT "Writing ${name}.zip"
-    VERBATIM)
+# What INSTALL.txt says of the processor and of the runtime linked in.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
+  set(processor arm64)
+  set(LUMIVANE_PACKAGE_PROCESSOR "ARM64: for the native Photoshop on Windows on Arm")
+  set(LUMIVANE_PACKAGE_RUNTIME
+      "the mingw-w64\nruntime, LLVM's libc++, libc++abi and libunwind, and Zig's compiler\nruntime")
 else()
-  set(name Lumivane-${PROJECT_VERSION}-windows-x64)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/INSTALL.txt ${packaging}/INSTALL.txt @ONLY)
-  set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${notices})
-  add_custom_target(lumivane_package
-    COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
-            "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
-    DEPENDS lumivane_plugin
-    COMMENT "Writing ${name}.zip"
-    VERBATIM)
+  set(processor x64)
+  set(LUMIVANE_PACKAGE_PROCESSOR "x86-64")
+  set(LUMIVANE_PACKAGE_RUNTIME "the mingw-w64\nruntime and the GCC runtime libraries")
 endif()
+set(name Lumivane-${PROJECT_VERSION}-windows-${processor})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/INSTALL.txt ${packaging}/INSTALL.txt @ONLY)
+set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/THIRD-PARTY)
+add_custom_target(lumivane_package
+  COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
+          "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
+  DEPENDS lumivane_plugin
+  COMMENT "Writing ${name}.zip"
+  VERBATIM)

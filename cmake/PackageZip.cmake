@@ -2,28 +2,11 @@
 # SHA256SUMS (in sha256sum's format) over all of them.
 #   -DSTAGE=<folder to fill, emptied first> -DZIP=<zip to write>
 #   "-DFILES=<files for the top folder>"
-#   "-DOBJECTS=<objects for objects/>" -DOBJECT_ROOT=<folder their paths are kept below>
 cmake_minimum_required(VERSION 3.22)
 
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${FILES} DESTINATION ${STAGE})
-set(listed)
-foreach(object ${OBJECTS})
-  cmake_path(NORMAL_PATH object)
-  cmake_path(RELATIVE_PATH object BASE_DIRECTORY ${OBJECT_ROOT} OUTPUT_VARIABLE relative)
-  if(relative MATCHES "^\\.\\.")
-    cmake_path(GET object FILENAME relative)
-  endif()
-  cmake_path(GET relative PARENT_PATH folder)
-  file(COPY ${object} DESTINATION ${STAGE}/objects/${folder})
-  list(APPEND listed "objects/${relative}")
-endforeach()
-if(listed)
-  list(JOIN listed "\n" lines)
-  file(WRITE ${STAGE}/objects.txt "${lines}\n")
-endif()
-
 file(GLOB_RECURSE contents RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT contents)
 set(sums "")

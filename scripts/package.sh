@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/:
-#   Lumivane-<version>-windows-x64.zip            the Release module for x86-64
-#   Lumivane-<version>-windows-arm64-objects.zip  the ARM64 objects and their link recipe
+#   Lumivane-<version>-windows-x64.zip    the Release module for x86-64
+#   Lumivane-<version>-windows-arm64.zip  the Release module for ARM64
 # (cmake/Package.cmake says what each holds). Build folders: build-package-x64
-# and build-package-arm64 (LUMIVANE_BUILD_ROOT moves them). With
-# LUMIVANE_WEBP_PREFIX naming a Windows libwebp the set-up is taken as done;
-# otherwise it runs first. LUMIVANE_WERROR=ON makes warnings errors, as the
-# test run does.
+# and build-package-arm64 (LUMIVANE_BUILD_ROOT moves them); each also makes
+# the command-line host that the package check loads its module with. With
+# LUMIVANE_WEBP_PREFIX and LUMIVANE_ARM64_WEBP_PREFIX naming the Windows
+# builds of libwebp the set-up is taken as done; otherwise it runs first.
+# LUMIVANE_WERROR=ON makes warnings errors, as the test run does.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,25 +16,27 @@ jobs=${LUMIVANE_JOBS:-$(nproc)}
 dist=$root/dist
 
 webp_prefix=${LUMIVANE_WEBP_PREFIX:-}
-if [[ -z $webp_prefix ]]; then
+arm64_webp_prefix=${LUMIVANE_ARM64_WEBP_PREFIX:-}
+if [[ -z $webp_prefix || -z $arm64_webp_prefix ]]; then
   bash "$root/scripts/setup.sh" package
   webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
+  arm64_webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" arm64 | tail -n 1)
 fi
 
 rm -f "$dist"/Lumivane-*-windows-*.zip
 for processor in x64 arm64; do
   if [[ $processor == x64 ]]; then
-    toolchain=mingw-x86_64.cmake
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+               -DLUMIVANE_WEBP_PREFIX="$webp_prefix")
   else
-    toolchain=clang-aarch64-windows.cmake
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/zig-aarch64-windows.cmake"
+               -DLUMIVANE_ZIG_DIR="$(bash "$root/scripts/install-zig.sh" | tail -n 1)"
+               -DLUMIVANE_WEBP_PREFIX="$arm64_webp_prefix")
   fi
   dir=$build_root/build-package-$processor
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DLUMIVANE_WEBP_PREFIX="$webp_prefix" \
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" \
     -DLUMIVANE_BUILD_TESTS=OFF -DLUMIVANE_DIST_DIR="$dist" \
     -DLUMIVANE_WERROR="${LUMIVANE_WERROR:-OFF}" >/dev/null
-  # The x86-64 build also makes the command-line host that the package check
-  # loads the module with.
-  ninja -C "$dir" -j "$jobs" lumivane_package $([[ $processor == x64 ]] && echo lumivane)
+  ninja -C "$dir" -j "$jobs" lumivane_package lumivane
 done
 ls -1 "$dist"/Lumivane-*-windows-*.zip

@@ -2,8 +2,10 @@
 # Installs what the named steps need on a fresh Debian 12 machine, and no more:
 #   scripts/setup.sh [STEP...]     steps as in scripts/test.sh, plus demo, bench
 #                                  and package; none: every step
-# Safe to run again: apt-get skips what is installed. The Windows build of
-# libwebp is not made here but by scripts/build-libwebp-windows.sh.
+# Safe to run again: apt-get skips what is installed. The ARM64 steps also get
+# the Zig toolchain (scripts/install-zig.sh, with npm, into the cache folder).
+# The Windows builds of libwebp are not made here but by
+# scripts/build-libwebp-windows.sh, and the arm64 root by scripts/arm64-root.sh.
 set -euo pipefail
 
 # What every native build needs: the module, the hosts, the tests and their
@@ -11,11 +13,18 @@ set -euo pipefail
 # pictures.
 base=(cmake ninja-build g++ pkg-config libwebp-dev webp libgtest-dev libstb-dev
       libcli11-dev nlohmann-json3-dev python3 file git ca-certificates)
-# The mingw-w64 compilers and the libstdc++ headers that the ARM64 objects are
-# compiled against; llvm-windres for the resources; apt-get source for libwebp.
+# The mingw-w64 compilers; llvm-windres for the resources; apt-get source for
+# libwebp.
 windows_toolchain=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
                    llvm-14 clang dpkg-dev)
 wine=(wine64 xvfb xauth)
+# ARM64: llvm-windres, -ar, -ranlib and -objdump; the Windows headers for the
+# resources; apt-get source for libwebp; qemu-user and debootstrap for the
+# emulated arm64 root whose Wine runs the tests, on this machine's display.
+# Zig comes from npm, which NodeSource's nodejs already carries.
+arm64_toolchain=(llvm-14 mingw-w64-common dpkg-dev qemu-user-static binfmt-support debootstrap
+                 xvfb xauth)
+command -v npm >/dev/null || arm64_toolchain+=(npm)
 
 packages_for() {
   case $1 in
@@ -26,8 +35,8 @@ packages_for() {
     sanitize) echo "${base[*]}" ;;
     fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
-    arm64) echo "${base[*]} ${windows_toolchain[*]}" ;;
-    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} jq unzip" ;;
+    arm64) echo "${base[*]} ${arm64_toolchain[*]}" ;;
+    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} ${arm64_toolchain[*]} jq unzip" ;;
     *)
       echo "setup.sh: no step '$1'" >&2
       return 1
@@ -60,3 +69,12 @@ fi
 apt_wait=(-o DPkg::Lock::Timeout=600)
 "${sudo_if_needed[@]}" apt-get "${apt_wait[@]}" update
 "${sudo_if_needed[@]}" apt-get "${apt_wait[@]}" install -y "${packages[@]}"
+
+for step in "${steps[@]}"; do
+  case $step in
+    arm64 | package)
+      bash "$(dirname "${BASH_SOURCE[0]}")/install-zig.sh" >/dev/null
+      break
+      ;;
+  esac
+done

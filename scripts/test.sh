@@ -3,14 +3,17 @@
 #   format      every C++ file checked against .clang-format (nothing built)
 #   native      Debug build, ctest
 #   windows     x86-64 build with mingw-w64, ctest under Wine
-#   arm64       every module source compiled to Windows ARM64 objects
+#   arm64       ARM64 build with Zig's toolchain: the module linked and
+#               checked, ctest running the test programs under the arm64 Wine
+#               in an emulated arm64 Debian root (made once, then cached)
 #   sanitize    the native tests again, everything built with address and
 #               undefined-behaviour sanitizers; any finding fails the run
 #   fuzz        the libFuzzer targets (clang), each run for a bounded time
 #               from seeds of the corpus, the reference tools and
 #               fuzz/regressions/, with a fixed printed seed
-#   package     scripts/package.sh, then the x64 zip checked and its module
-#               loaded under Wine for an open and a save
+#   package     scripts/package.sh, then each zip checked and its module
+#               loaded under Wine (x64) or the emulated arm64 Wine (arm64)
+#               for an open and a save
 # `scripts/test.sh STEP...` runs only the steps named, and sets up only what
 # those steps need.
 # Every step runs even when an earlier one failed; the run fails when any
@@ -51,30 +54,30 @@ step_windows() {
 }
 
 step_arm64() {
-  local dir=$build_root/build-arm64
+  local dir=$build_root/build-arm64 zig_dir arm64_root
+  zig_dir=$(bash "$root/scripts/install-zig.sh" | tail -n 1)
+  # The root the tests run in: made once (debootstrap), then cached.
+  arm64_root=$(bash "$root/scripts/arm64-root.sh" | tail -n 1)
+  echo "arm64 root: $arm64_root"
   cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-aarch64-windows.cmake" \
-    -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/zig-aarch64-windows.cmake" -DLUMIVANE_ZIG_DIR="$zig_dir" \
+    -DLUMIVANE_WEBP_PREFIX="$arm64_webp_prefix"
   ninja -C "$dir" -j "$jobs"
+  file "$dir/bin/Lumivane.8bi"
+  file -b "$dir/bin/Lumivane.8bi" | grep -q '^PE32+ executable (DLL).*Aarch64'
   # The resources carry the ARM64 property list, whose entry point has the key
-  # 'wa64' (stored reversed after the vendor code, "MIB846aw").
-  python3 - "$dir/resources/arm64/LumivanePIPL.bin" "$dir/resources/LumivaneResources-arm64.o" <<'CHECK'
+  # 'wa64' (stored reversed after the vendor code, "MIB846aw"), and the module
+  # carries those resources.
+  python3 - "$dir/resources/arm64/LumivanePIPL.bin" "$dir/resources/LumivaneResources-arm64.o" \
+    "$dir/bin/Lumivane.8bi" <<'CHECK'
 import sys
-pipl, resources = (open(path, "rb").read() for path in sys.argv[1:])
-sys.exit(0 if b"MIB846aw" in pipl and pipl in resources else "ARM64 resources lack the 'wa64' list")
+pipl, resources, module = (open(path, "rb").read() for path in sys.argv[1:])
+sys.exit(0 if b"MIB846aw" in pipl and pipl in resources and pipl in module
+         else "the ARM64 module lacks the 'wa64' property list")
 CHECK
-  local objects count=0 wrong=0 object
-  # The configure lists every object of the set, resources included.
-  objects=$(cat "$dir/lumivane_arm64_objects.txt")
-  for object in $objects; do
-    count=$((count + 1))
-    if ! file -b "$object" | grep -q '^Aarch64 COFF'; then
-      echo "not an ARM64 COFF object: $object ($(file -b "$object"))"
-      wrong=$((wrong + 1))
-    fi
-  done
-  echo "ARM64: $count objects, $wrong of another kind"
-  [[ $count -gt 0 && $wrong -eq 0 ]]
+  # The test module_exports_and_imports checks the module's exports and
+  # imports as it does for x86-64.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1200
 }
 
 # Findings fail the run: ASan and LSan stop at the first, UBSan (built not to
@@ -107,10 +110,13 @@ step_fuzz() {
 }
 
 step_package() {
-  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix bash "$root/scripts/package.sh"
-  local zip
-  zip=$(find "$root/dist" -maxdepth 1 -name 'Lumivane-*-windows-x64.zip' | sort -V | tail -n 1)
-  bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-x64/bin/lumivane.exe"
+  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix LUMIVANE_ARM64_WEBP_PREFIX=$arm64_webp_prefix \
+    bash "$root/scripts/package.sh"
+  local processor zip
+  for processor in x64 arm64; do
+    zip=$(find "$root/dist" -maxdepth 1 -name "Lumivane-*-windows-$processor.zip" | sort -V | tail -n 1)
+    bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-$processor/bin/lumivane.exe"
+  done
 }
 
 if [[ $# -gt 0 ]]; then
@@ -130,11 +136,23 @@ tools+="; libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
 webp_prefix=
 for step in "${steps[@]}"; do
   case $step in
-    windows | arm64 | package)
+    windows | package)
       webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
       echo "libwebp for Windows: $webp_prefix"
       tools+="; $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
       tools+="; $(clang --version | head -n 1)"
+      break
+      ;;
+  esac
+done
+arm64_webp_prefix=
+for step in "${steps[@]}"; do
+  case $step in
+    arm64 | package)
+      arm64_webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" arm64 | tail -n 1)
+      echo "libwebp for Windows ARM64: $arm64_webp_prefix"
+      zig_dir=$(bash "$root/scripts/install-zig.sh" | tail -n 1)
+      tools+="; zig $("$zig_dir/zig" version) ($("$zig_dir/aarch64-windows-gnu-c++" --version | head -n 1))"
       break
       ;;
   esac
