@@ -5,6 +5,7 @@
 #include "common/ErrorString.h"
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostList.h"
 
 namespace {
 
@@ -14,13 +15,10 @@ constexpr char kTooLongMessage[] =
 
 // The sum, in 64 bits, of the durations that the layer names carry.
 int64_t TotalLayerDuration(const FormatRecord* record) {
-  if (record->documentInfo == nullptr) return 0;
   int64_t total = 0;
-  int walked = 0;
-  for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
-       layer != nullptr && walked < kMaxAnimationFrames; layer = layer->next, ++walked) {
+  for (const ReadLayerDesc& layer : DocumentLayers(record)) {
     int32_t duration = 0;
-    if (ParseFrameDuration(layer->unicodeName, &duration)) total += duration;
+    if (ParseFrameDuration(layer.unicodeName, &duration)) total += duration;
   }
   return total;
 }

@@ -2,11 +2,9 @@
 
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostList.h"
 
 namespace {
-
-// The host's lists are walked no further than this, whatever their length.
-constexpr int kMaxChannelsPerList = 16;
 
 bool IsAlphaType(int16_t type) { return type == ctTransparency || type == ctLayerMask; }
 
@@ -23,28 +21,23 @@ struct ChannelKinds {
 ChannelKinds FindChannelKinds(const ReadChannelDesc* composite,
                               const ReadChannelDesc* transparency) {
   ChannelKinds kinds;
-  int n = 0;
-  for (const ReadChannelDesc* c = composite; c != nullptr && n < kMaxChannelsPerList;
-       c = c->next, ++n) {
-    kinds.red |= c->channelType == ctRed;
-    kinds.green |= c->channelType == ctGreen;
-    kinds.blue |= c->channelType == ctBlue;
-    kinds.alpha |= IsAlphaType(c->channelType);
+  for (const ReadChannelDesc& c : ChannelList(composite)) {
+    kinds.red |= c.channelType == ctRed;
+    kinds.green |= c.channelType == ctGreen;
+    kinds.blue |= c.channelType == ctBlue;
+    kinds.alpha |= IsAlphaType(c.channelType);
   }
-  n = 0;
-  for (const ReadChannelDesc* c = transparency; c != nullptr && n < kMaxChannelsPerList;
-       c = c->next, ++n) {
-    kinds.alpha |= IsAlphaType(c->channelType);
+  for (const ReadChannelDesc& c : ChannelList(transparency)) {
+    kinds.alpha |= IsAlphaType(c.channelType);
   }
   return kinds;
 }
 
 void ReadChannelList(PluginData* data, int16_t* result, const ReadChannelDesc* list,
                      PixelBuffer* buffer) {
-  int n = 0;
-  for (const ReadChannelDesc* c = list; c != nullptr && n < kMaxChannelsPerList && *result == 0;
-       c = c->next, ++n) {
-    ReadChannel(data, result, c, buffer);
+  for (const ReadChannelDesc& c : ChannelList(list)) {
+    if (*result != 0) return;
+    ReadChannel(data, result, &c, buffer);
   }
 }
 
@@ -172,14 +165,14 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   const int32_t count = document->layerCount;
   ResizeFrameList(frames, static_cast<size_t>(count));
   int32_t completed = 0;
-  for (const ReadLayerDesc* layer = document->layersDescriptor;
-       layer != nullptr && completed < count && *result == 0; layer = layer->next) {
+  for (const ReadLayerDesc& layer : DocumentLayers(record)) {
+    if (completed == count || *result != 0) break;
     FrameBuffer& frame = (*frames)[static_cast<size_t>(completed)];
-    if (!ParseFrameDuration(layer->unicodeName, &frame.duration_ms)) {
+    if (!ParseFrameDuration(layer.unicodeName, &frame.duration_ms)) {
       *result = writErr;
       break;
     }
-    ReadImage(data, result, layer->compositeChannelsList, layer->transparency, width, height,
+    ReadImage(data, result, layer.compositeChannelsList, layer.transparency, width, height,
               document->depth, &frame.pixels);
     if (*result != 0) break;
     ++completed;

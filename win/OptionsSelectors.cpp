@@ -4,6 +4,7 @@
 #include "common/ErrorString.h"
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostList.h"
 #include "common/ImageGathering.h"
 #include "common/MetadataExport.h"
 #include "common/PlaneLayout.h"
@@ -37,12 +38,10 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
 }
 
 bool DetectAnimation(const FormatRecord* record) {
-  if (record->documentInfo == nullptr) return false;
-  int walked = 0;
-  for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
-       layer != nullptr && walked < kMaxLayersWalked; layer = layer->next) {
+  int32_t walked = 0;
+  for (const ReadLayerDesc& layer : DocumentLayers(record)) {
     int32_t duration = 0;
-    if (!ParseFrameDuration(layer->unicodeName, &duration)) return false;
+    if (!ParseFrameDuration(layer.unicodeName, &duration)) return false;
     ++walked;
   }
   return walked >= 2 && walked <= kMaxAnimationFrames;
