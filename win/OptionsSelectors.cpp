@@ -1,5 +1,7 @@
 #include "win/OptionsSelectors.h"
 
+#include <string>
+
 #include "common/AnimationLength.h"
 #include "common/ErrorString.h"
 #include "common/FormatLimits.h"
@@ -15,7 +17,12 @@ namespace {
 
 // The error string is a host byte string, so the text stays plain ASCII.
 constexpr char kNotRgbMessage[] = "Image > Mode is not RGB Color";
-constexpr char kTooLargeMessage[] = "WebP images can be at most 16383 x 16383 pixels";
+
+// "WebP images can be at most 16383 x 16383 pixels"
+std::string TooLargeMessage() {
+  const std::string side = std::to_string(kMaxWebPDimension);
+  return "WebP images can be at most " + side + " x " + side + " pixels";
+}
 
 }  // namespace
 
@@ -29,7 +36,7 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
   // Refused here, before anything is gathered, rather than as an encoder
   // failure at write start that the host would show as a disk error.
   if (HostImageWidth(record) > kMaxWebPDimension || HostImageHeight(record) > kMaxWebPDimension) {
-    ReportErrorString(record, kTooLargeMessage);
+    ReportErrorString(record, TooLargeMessage().c_str());
     *result = errReportString;
     return;
   }
