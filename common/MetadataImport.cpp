@@ -3,15 +3,13 @@
 #include <cstring>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
 namespace {
 
 bool IsEmpty(const WebPData& payload) { return payload.bytes == nullptr || payload.size == 0; }
-
-const FourCharCode kExifKey = MakeFourCC("EXIF");
-const FourCharCode kXmpKey = MakeFourCC("xmpd");
 
 OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
@@ -73,9 +71,9 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
 OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {
   // The order is fixed (EXIF, XMP, profile) and the first failure stops the
   // rest; what was set before it stays set.
-  OSErr error = SetMetadataProperty(slots[kExifSlot], kExifKey);
+  OSErr error = SetMetadataProperty(slots[kExifSlot], kExifProperty);
   if (error != noErr) return error;
-  error = SetMetadataProperty(slots[kXmpSlot], kXmpKey);
+  error = SetMetadataProperty(slots[kXmpSlot], kXmpProperty);
   if (error != noErr) return error;
   return PassColorProfile(record, slots[kIccSlot].payload);
 }

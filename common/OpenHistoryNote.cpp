@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 
 namespace {
-
-const ResType kHistoryResource = MakeFourCC("hist");
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 

@@ -1,17 +1,10 @@
 #include "common/ScriptParameters.h"
 
+#include "common/HostKeys.h"
 #include "common/HostSuites.h"
 #include "common/RoutineTable.h"
 
 namespace {
-
-constexpr DescriptorKeyID kKeyQuality = MakeFourCC("wrtq");
-constexpr DescriptorKeyID kKeyCompression = MakeFourCC("wrtc");
-constexpr DescriptorKeyID kKeyKeepExif = MakeFourCC("wrte");
-constexpr DescriptorKeyID kKeyKeepXmp = MakeFourCC("wrtx");
-constexpr DescriptorKeyID kKeyKeepColorProfile = MakeFourCC("wrtp");
-constexpr DescriptorKeyID kKeyLoopForever = MakeFourCC("wrtl");
-constexpr DescriptorKeyID kKeyUsePreview = MakeFourCC("useP");
 
 // A Handle suite that cannot dispose of a descriptor is as good as none. Asked
 // before a descriptor is taken, so that it stays with the host rather than

@@ -27,6 +27,7 @@
 
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostKeys.h"
 #include "fuzz/FuzzHost.h"
 #include "host/SaveSequence.h"
 
@@ -132,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Document document = MakeDocument(layers, names, mode, depth);
   if (metadata) {
-    document.properties[MakeFourCC("EXIF")] = "Exif\0\0II*\0";
-    document.properties[MakeFourCC("xmpd")] = "<x:xmpmeta/>";
+    document.properties[kExifProperty] = "Exif\0\0II*\0";
+    document.properties[kXmpProperty] = "<x:xmpmeta/>";
     document.has_color_profile = true;
     document.color_profile = std::string(40, '\x11');
   }

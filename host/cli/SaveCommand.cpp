@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/FormatLimits.h"
+#include "common/HostKeys.h"
 #include "host/PngReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
@@ -65,11 +66,11 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
   std::string bytes;
   if (!options.exif_path.empty()) {
     if (!ReadFile(options.exif_path, &bytes, error)) return false;
-    document->properties[MakeFourCC("EXIF")] = bytes;
+    document->properties[kExifProperty] = bytes;
   }
   if (!options.xmp_path.empty()) {
     if (!ReadFile(options.xmp_path, &bytes, error)) return false;
-    document->properties[MakeFourCC("xmpd")] = bytes;
+    document->properties[kXmpProperty] = bytes;
   }
   if (!options.icc_path.empty()) {
     if (!ReadFile(options.icc_path, &document->color_profile, error)) return false;
