@@ -140,14 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string& path = WriteScratchFile(nullptr, 0);
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
-  request.descriptor =
-      SaveSettingsDescriptor({quality, compression, (flags & 1) != 0, (flags >> 1 & 1) != 0,
-                              (flags >> 2 & 1) != 0, (flags >> 3 & 1) != 0});
+  const SaveRequest request =
+      ReplayedSaveRequest(document, path,
+                          {quality, compression, (flags & 1) != 0, (flags >> 1 & 1) != 0,
+                           (flags >> 2 & 1) != 0, (flags >> 3 & 1) != 0});
 
   InputHost input_host;
   SimulatedHost& host = input_host.host();

@@ -111,14 +111,9 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   if (!module) return kExitEnvironment;
 
   const std::string staging = StagingPath(options.output);
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = staging;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
   ActionSaveSettings settings = options.settings;
   settings.compression = kCompressions.at(options.compression);
-  request.descriptor = SaveSettingsDescriptor(settings);
+  const SaveRequest request = ReplayedSaveRequest(document, staging, settings);
   int exit_code = kExitOk;
   SimulatedHost host(*module);
   SaveOutcome outcome;
