@@ -36,7 +36,7 @@ ChannelKinds FindChannelKinds(const ReadChannelDesc* composite,
 void ReadChannelList(PluginData* data, int16_t* result, const ReadChannelDesc* list,
                      PixelBuffer* buffer) {
   for (const ReadChannelDesc& c : ChannelList(list)) {
-    if (*result != 0) return;
+    if (*result != noErr) return;
     ReadChannel(data, result, &c, buffer);
   }
 }
@@ -133,8 +133,8 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
   }
   ReadChannelList(data, result, composite, target);
   ReadChannelList(data, result, transparency, target);
-  if (*result == 0 && !kinds.alpha && depth == 8) SetOpaqueAlpha(target);
-  if (*result == 0 && target != output && !ConvertTo8Bit(target, channels < 4, output)) {
+  if (*result == noErr && !kinds.alpha && depth == 8) SetOpaqueAlpha(target);
+  if (*result == noErr && target != output && !ConvertTo8Bit(target, channels < 4, output)) {
     *result = writErr;
   }
 }
@@ -166,7 +166,7 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   ResizeFrameList(frames, static_cast<size_t>(count));
   int32_t completed = 0;
   for (const ReadLayerDesc& layer : DocumentLayers(record)) {
-    if (completed == count || *result != 0) break;
+    if (completed == count || *result != noErr) break;
     FrameBuffer& frame = (*frames)[static_cast<size_t>(completed)];
     if (!ParseFrameDuration(layer.unicodeName, &frame.duration_ms)) {
       *result = writErr;
@@ -174,7 +174,7 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
     }
     ReadImage(data, result, layer.compositeChannelsList, layer.transparency, width, height,
               document->depth, &frame.pixels);
-    if (*result != 0) break;
+    if (*result != noErr) break;
     ++completed;
     if (progress != nullptr && !progress->Advance(completed, AnimationProgressTotal(count))) {
       *result = userCanceledErr;
@@ -184,7 +184,7 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   // A failed read of the last layer keeps its own code, and so does memory
   // that ran out on any layer; anything else shorter than the count is a
   // gathering failure.
-  const bool last_layer_failed = completed == count - 1 && *result != 0;
+  const bool last_layer_failed = completed == count - 1 && *result != noErr;
   if (completed < count && !last_layer_failed && *result != memFullErr) *result = writErr;
 }
 

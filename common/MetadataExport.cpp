@@ -21,8 +21,8 @@ OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   if (record->iCCprofileData == nullptr) return noErr;
-  OSErr error = noErr;
-  const HandleProcs* procs = LockingHandleProcs(record, &error);
+  const HandleProcs* procs = nullptr;
+  const OSErr error = LockingHandleProcs(record, &procs);
   if (procs == nullptr) return error;
   // Acquired before the lock so that a missing suite leaves nothing locked.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;

@@ -15,12 +15,13 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
   // Without the record's handle callbacks the host takes no profile; the file
   // still opens.
-  OSErr error = noErr;
-  const HandleProcs* procs = LockingHandleProcs(record, &error);
+  const HandleProcs* procs = nullptr;
+  OSErr error = LockingHandleProcs(record, &procs);
   if (procs == nullptr) return error;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  HostHandleOwner handle = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &error);
+  HostHandleOwner handle(suite, nullptr);
+  error = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &handle);
   if (error != noErr) return error;
   record->iCCprofileData = handle.release();
   record->iCCprofileSize = static_cast<int32_t>(profile.size);
@@ -54,8 +55,8 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   if (IsEmpty(payload)) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  OSErr error = noErr;
-  HostHandleOwner handle = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &error);
+  HostHandleOwner handle(suite, nullptr);
+  OSErr error = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &handle);
   if (error != noErr) return error;
 
   const PropertyProcs* properties = PropertySuite();

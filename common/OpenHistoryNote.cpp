@@ -47,9 +47,7 @@ void AddOpenHistoryNote(FormatRecord* record) {
   if (suite == nullptr) return;
   // The note is the text alone, without a terminator. The host copies what it
   // is given, so the handle stays the plug-in's and is disposed afterwards.
-  OSErr error = noErr;
-  const HostHandleOwner handle =
-      NewHandleWithBytes(suite, nullptr, text, kOpenTimeTextLength, &error);
-  if (error != noErr) return;
+  HostHandleOwner handle(suite, nullptr);
+  if (NewHandleWithBytes(suite, nullptr, text, kOpenTimeTextLength, &handle) != noErr) return;
   record->resourceProcs->addProc(kHistoryResource, handle.get());
 }

@@ -9,10 +9,8 @@ namespace {
 // A Handle suite that cannot dispose of a descriptor is as good as none. Asked
 // before a descriptor is taken, so that it stays with the host rather than
 // being dropped undisposed.
-bool CanDisposeDescriptors(int16_t* result) {
-  if (HandleSuite()->Dispose != nullptr) return true;
-  *result = errPlugInHostInsufficient;
-  return false;
+OSErr CheckDescriptorDisposal() {
+  return HandleSuite()->Dispose != nullptr ? noErr : errPlugInHostInsufficient;
 }
 
 // A null descriptor is not handed to the host: not every host's dispose
@@ -95,7 +93,11 @@ void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_p
     *result = errPlugInHostInsufficient;
     return;
   }
-  if (procs.openReadDescriptorProc == nullptr || !CanDisposeDescriptors(result)) return;
+  if (procs.openReadDescriptorProc == nullptr) return;
+  if (const OSErr error = CheckDescriptorDisposal(); error != noErr) {
+    *result = error;
+    return;
+  }
   DescriptorKeyID no_required_keys[] = {0};
   PIReadDescriptor token = procs.openReadDescriptorProc(parameters->descriptor, no_required_keys);
   if (token == nullptr) return;
@@ -124,7 +126,12 @@ void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int1
       procs.putBooleanProc == nullptr || procs.closeWriteDescriptorProc == nullptr) {
     return;
   }
-  if (parameters->descriptor != nullptr && !CanDisposeDescriptors(result)) return;
+  if (parameters->descriptor != nullptr) {
+    if (const OSErr error = CheckDescriptorDisposal(); error != noErr) {
+      *result = error;
+      return;
+    }
+  }
   PIWriteDescriptor token = procs.openWriteDescriptorProc();
   if (token == nullptr) return;
   procs.putIntegerProc(token, kKeyQuality, config.quality);

@@ -60,21 +60,22 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
   ReadScriptParameters(record, &settings, nullptr, result);
   settings.animation = DetectAnimation(record);
   ReleaseWebPData(&data->encoded);
-  if (*result == 0) *result = CollectMetadata(record, data->metadata);
+  if (*result == noErr) *result = CollectMetadata(record, data->metadata);
 
   const PIDescriptorParameters* parameters = record->descriptorParameters;
   const bool show_dialog = parameters == nullptr || parameters->playInfo == plugInDialogDisplay;
   if (show_dialog) {
     ScopedFrameList frames;
-    if (*result == 0) GatherDocumentFrames(record, data, result, settings.animation, frames.get());
-    if (*result == 0 &&
+    if (*result == noErr)
+      GatherDocumentFrames(record, data, result, settings.animation, frames.get());
+    if (*result == noErr &&
         !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
                           frames.get(), record->depth != 8, &data->encoded,
                           record->displayPixels)) {
       *result = userCanceledErr;
     }
-    if (*result != 0) ReleaseWebPData(&data->encoded);
+    if (*result != noErr) ReleaseWebPData(&data->encoded);
   }
-  if (*result != 0) ClearMetadataSlots(data->metadata);
+  if (*result != noErr) ClearMetadataSlots(data->metadata);
   record->data = nullptr;
 }
