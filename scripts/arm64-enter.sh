@@ -18,7 +18,7 @@ if [[ ${1:-} == --inside ]]; then
   shift
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
-  # An empty BIND_PATHS entry is skipped; a folder named twice is mounted once.
+  # An empty entry is skipped; a folder named twice is mounted once.
   declare -A mounted=()
   IFS=: read -r -a paths <<<"$LUMIVANE_ENTER_BINDS"
   for path in "${paths[@]}"; do
@@ -45,6 +45,11 @@ corpus=${LUMIVANE_CORPUS:-}
 repository_parent=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 binds=("${TMPDIR:-/tmp}" /tmp "$repository_parent" "${LUMIVANE_BUILD_ROOT:-}"
        "${corpus#Z:}")
+# A folder reached through a symbolic link (a corpus linked in beside the
+# clone) needs its target inside too.
+for path in "${binds[@]}"; do
+  [[ -n $path && -e $path ]] && binds+=("$(realpath "$path")")
+done
 LUMIVANE_ENTER_BINDS=$(
   IFS=:
   echo "${binds[*]}"
