@@ -39,7 +39,7 @@ WINDOWS_DEFINES = ["-DWIN32=1", "-D_WIN32", "-D_WINDOWS", "-DMSWindows=1", "-fms
 
 
 def system_includes():
-    """The mingw C++ and Windows headers, as the ARM64 build uses them."""
+    """The mingw C++ and Windows headers, which clang reads for either Windows processor."""
     resource = subprocess.run(["clang", "-print-resource-dir"], capture_output=True,
                               text=True).stdout.strip()
     cxx = sorted(glob.glob("/usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++"))
