@@ -4,9 +4,9 @@
 #   scripts/arm64-enter.sh ROOT COMMAND [ARGS...]
 # The command sees /proc, /dev, the temporary folder (where the X display's
 # socket is) and the folder that holds this repository (its build folders, and
-# the corpus beside it) at the same paths as outside, so that Z:/... paths
-# mean the same to a Windows program on either side; LUMIVANE_BUILD_ROOT and
-# LUMIVANE_CORPUS are mounted too when they are set. The mounts live in a
+# the corpus beside it, also through a link) at the same paths as outside, so
+# that Z:/... paths mean the same to a Windows program on either side;
+# LUMIVANE_BUILD_ROOT and LUMIVANE_CORPUS are mounted too when they are set. The mounts live in a
 # mount namespace of the command's own: they are never seen outside it, go
 # away with its last process (a Wine server too), and so never hold the
 # cached root or anything below it.
@@ -45,10 +45,15 @@ corpus=${LUMIVANE_CORPUS:-}
 repository_parent=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 binds=("${TMPDIR:-/tmp}" /tmp "$repository_parent" "${LUMIVANE_BUILD_ROOT:-}"
        "${corpus#Z:}")
-# A folder reached through a symbolic link (a corpus linked in beside the
-# clone) needs its target inside too.
-for path in "${binds[@]}"; do
-  [[ -n $path && -e $path ]] && binds+=("$(realpath "$path")")
+# A folder reached through a symbolic link needs its target inside too: the
+# folders named, and the links beside the clone (a corpus linked in as
+# ../shared). All runs that share a Wine server must see the same folders,
+# since the server opens files for its programs: these do not depend on the
+# test.
+for path in "${binds[@]}" "$repository_parent"/*; do
+  [[ -n $path && -d $path ]] || continue
+  [[ $path != "$repository_parent"/* || -L $path ]] || continue
+  binds+=("$(realpath "$path")")
 done
 LUMIVANE_ENTER_BINDS=$(
   IFS=:
