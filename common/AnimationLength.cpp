@@ -8,28 +8,40 @@
 
 namespace {
 
-// The error string is a host byte string, so the text stays plain ASCII.
+// The error strings are host byte strings, so the texts stay plain ASCII.
+constexpr char kFrameTooLongMessage[] =
+    "A WebP animation frame can last at most 16777215 ms (about 4.7 hours)";
 constexpr char kTooLongMessage[] =
     "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all";
 
-// The sum, in 64 bits, of the durations that the layer names carry.
-int64_t TotalLayerDuration(const FormatRecord* record) {
-  if (record->documentInfo == nullptr) return 0;
-  int64_t total = 0;
+struct LayerDurations {
+  int32_t longest = 0;
+  int64_t total = 0;  // in 64 bits: 4095 frames can pass 32
+};
+
+LayerDurations MeasureLayerDurations(const FormatRecord* record) {
+  LayerDurations durations;
+  if (record->documentInfo == nullptr) return durations;
   int walked = 0;
   for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
        layer != nullptr && walked < kMaxAnimationFrames; layer = layer->next, ++walked) {
     int32_t duration = 0;
-    if (ParseFrameDuration(layer->unicodeName, &duration)) total += duration;
+    if (!ParseFrameDuration(layer->unicodeName, &duration)) continue;
+    if (duration > durations.longest) durations.longest = duration;
+    durations.total += duration;
   }
-  return total;
+  return durations;
 }
 
 }  // namespace
 
 void RefuseOverlongAnimation(FormatRecord* record, int16_t* result) {
   if (*result != noErr) return;
-  if (TotalLayerDuration(record) <= kMaxAnimationTime) return;
-  ReportErrorString(record, kTooLongMessage);
+  const LayerDurations durations = MeasureLayerDurations(record);
+  const char* message = durations.longest > kMaxWebPFrameDuration ? kFrameTooLongMessage
+                        : durations.total > kMaxAnimationTime     ? kTooLongMessage
+                                                                  : nullptr;
+  if (message == nullptr) return;
+  ReportErrorString(record, message);
   *result = errReportString;
 }

@@ -1,5 +1,7 @@
 // A handle of the host's Handle suite owned by the plug-in until it is handed
 // over: disposed through the suite on every path that does not hand it over.
+// The suite must offer Dispose: every path that takes a handle checks so
+// before it asks for one.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +17,7 @@ class HostHandleOwner {
   HostHandleOwner& operator=(const HostHandleOwner&) = delete;
   HostHandleOwner& operator=(HostHandleOwner&&) = delete;
   ~HostHandleOwner() {
-    // A suite without Dispose cannot take the handle back; it stays the
-    // host's to reclaim.
-    if (handle_ != nullptr && suite_->Dispose != nullptr) suite_->Dispose(handle_);
+    if (handle_ != nullptr) suite_->Dispose(handle_);
   }
 
   Handle get() const { return handle_; }

@@ -20,9 +20,8 @@ OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   if (record->iCCprofileData == nullptr) return noErr;
-  OSErr error = noErr;
-  const HandleProcs* procs = LockingHandleProcs(record, &error);
-  if (procs == nullptr) return error;
+  const HandleProcs* procs = LockingHandleProcs(record);
+  if (procs == nullptr) return noErr;
   // Acquired before the lock so that a missing suite leaves nothing locked.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
   const Ptr bytes = procs->lockProc(record->iCCprofileData, false);
@@ -47,9 +46,13 @@ OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   const PropertyProcs* properties = PropertySuite();
   if (!TableHasRoutine(properties, &PropertyProcs::getPropertyProc)) return noErr;
-  // The Handle suite is acquired before the host hands over a handle: were
-  // its acquisition to fail afterwards, nothing could dispose of the handle.
+  // The Handle suite and every routine it needs here are checked before the
+  // host hands over a handle: were one missing afterwards, the handle could
+  // not be read or given back.
   const PSHandleSuite2* handles = HandleSuite();
+  if (handles->Dispose == nullptr || handles->GetSize == nullptr || handles->SetLock == nullptr) {
+    return errPlugInHostInsufficient;
+  }
   Handle handle = nullptr;
   const OSErr error = properties->getPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
   if (handle == nullptr) return noErr;
@@ -57,7 +60,6 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   // A handle handed over with an error is still ours to dispose of; the
   // property counts as absent.
   if (error != noErr) return noErr;
-  if (handles->GetSize == nullptr || handles->SetLock == nullptr) return errPlugInHostInsufficient;
   const int32_t size = handles->GetSize(handle);
   if (size <= 0) return noErr;
   Ptr address = nullptr;

@@ -17,11 +17,11 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
   // Without the record's handle callbacks the host takes no profile; the file
   // still opens.
-  OSErr error = noErr;
-  const HandleProcs* procs = LockingHandleProcs(record, &error);
-  if (procs == nullptr) return error;
+  const HandleProcs* procs = LockingHandleProcs(record);
+  if (procs == nullptr) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
+  OSErr error = noErr;
   HostHandleOwner handle = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &error);
   if (error != noErr) return error;
   record->iCCprofileData = handle.release();
@@ -64,10 +64,9 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   if (!TableHasRoutine(properties, &PropertyProcs::setPropertyProc)) {
     return errPlugInHostInsufficient;
   }
-  error = properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
-  // Only a property the host accepted is its to keep.
-  if (error == noErr) handle.release();
-  return error;
+  // The host copies a complex value it accepts; the handle stays the
+  // plug-in's, and its owner disposes of it whatever the answer.
+  return properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
 }
 
 OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {

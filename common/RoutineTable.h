@@ -45,16 +45,13 @@ bool TableHasRoutine(const Table* table, Routine Table::*routine) {
   return table != nullptr && TableReaches(*table, routine) && (table->*routine) != nullptr;
 }
 
-// The record's handle callbacks when they can lock and unlock: null with
-// noErr when the host offers none (it then takes or gives no profile), null
-// with errPlugInHostInsufficient when its table is too short to hold them.
-inline const HandleProcs* LockingHandleProcs(const FormatRecord* record, OSErr* error) {
-  *error = noErr;
+// The record's handle callbacks when they can lock and unlock, else null. A
+// table too short to hold lockProc and unlockProc lacks them as much as one
+// that leaves them null: either way the host takes or gives no profile.
+inline const HandleProcs* LockingHandleProcs(const FormatRecord* record) {
   const HandleProcs* procs = record->handleProcs;
-  if (procs == nullptr) return nullptr;
-  if (!TableReaches(*procs, &HandleProcs::unlockProc)) {
-    *error = errPlugInHostInsufficient;
-    return nullptr;
-  }
-  return procs->lockProc != nullptr && procs->unlockProc != nullptr ? procs : nullptr;
+  return TableHasRoutine(procs, &HandleProcs::lockProc) &&
+                 TableHasRoutine(procs, &HandleProcs::unlockProc)
+             ? procs
+             : nullptr;
 }

@@ -64,6 +64,11 @@ class SimulatedHost {
   // host code, any suite still acquired is a violation.
   int16_t Call(int16_t selector, int16_t result_on_entry = 0);
   bool in_call() const { return in_call_; }
+  // The host offers POSIX I/O (hostSupportsPOSIXIO 1) also where it hands
+  // over a file handle and no descriptor (-1), as a Windows host may. Natively
+  // it always offers the descriptor. Either way, a plug-in that claims POSIX
+  // I/O (pluginUsingPOSIXIO) with no descriptor to use is a violation.
+  void set_offers_posix_io(bool offers) { offers_posix_io_ = offers; }
   // A violation when a callback arrives outside a PluginMain call.
   void RequireInCall(const char* who);
 
@@ -95,6 +100,9 @@ class SimulatedHost {
   HandleProcs& handle_procs() { return handle_procs_; }
   ResourceProcs& resource_procs() { return resource_procs_; }
   PropertyProcs& property_procs() { return property_procs_; }
+  // The Handle suite this host serves, which a test may thin out in the same
+  // way. The table itself is process-wide, as the suites of a real host are.
+  PSHandleSuite2& handle_suite();
   // The window that owns the plug-in's dialogs (0 natively).
   intptr_t main_window() const { return main_window_.handle(); }
 
@@ -126,6 +134,7 @@ class SimulatedHost {
   AboutRecord about_{};
   intptr_t data_slot_ = 0;
   bool in_call_ = false;
+  bool offers_posix_io_ = false;
   // The last progress report of the current PluginMain call: done, total.
   std::optional<std::pair<int32_t, int32_t>> last_progress_;
   Str255 error_string_ = {};
