@@ -41,6 +41,20 @@ OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   return result;
 }
 
+// A slot goes into the file when its keep flag is set and it holds bytes.
+bool SlotIsKept(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
+                int index) {
+  const bool keep[kMetadataSlotCount] = {settings.keep_exif, settings.keep_xmp,
+                                         settings.keep_color_profile};
+  const WebPData& payload = slots[index].payload;
+  return keep[index] && payload.bytes != nullptr && payload.size != 0;
+}
+
+// A chunk's header is its tag and its size; an odd payload is padded to even.
+constexpr uint64_t kChunkHeaderBytes = 8;
+// The extended header the mux writes when the file has none: a chunk of 10.
+constexpr uint64_t kExtendedHeaderBytes = kChunkHeaderBytes + 10;
+
 }  // namespace
 
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
@@ -82,12 +96,10 @@ OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSl
 
 bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
                        WebPData* file) {
-  const bool keep[kMetadataSlotCount] = {settings.keep_exif, settings.keep_xmp,
-                                         settings.keep_color_profile};
   MuxPtr mux;
   for (int i = 0; i < kMetadataSlotCount; ++i) {
+    if (!SlotIsKept(settings, slots, i)) continue;
     const WebPData& payload = slots[i].payload;
-    if (!keep[i] || payload.bytes == nullptr || payload.size == 0) continue;
     if (!mux) {
       mux.reset(WebPMuxCreate(file, /*copy_data=*/1));
       if (!mux) return false;
@@ -103,4 +115,15 @@ bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMe
   ReleaseWebPData(file);
   *file = assembled.Release();
   return true;
+}
+
+uint64_t MetadataChunksBound(const WriteConfig& settings,
+                             const MetadataSlot slots[kMetadataSlotCount]) {
+  uint64_t bytes = 0;
+  for (int i = 0; i < kMetadataSlotCount; ++i) {
+    if (!SlotIsKept(settings, slots, i)) continue;
+    const uint64_t size = slots[i].payload.size;
+    bytes += kChunkHeaderBytes + size + (size & 1);
+  }
+  return bytes == 0 ? 0 : bytes + kExtendedHeaderBytes;
 }

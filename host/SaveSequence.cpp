@@ -1,5 +1,6 @@
 #include "host/SaveSequence.h"
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -151,8 +152,12 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
   // A descriptor the plug-in did not consume at options start is the
   // host's again once the options are settled.
   TakeBackDescriptor(host, parameters.get());
+  // The host leaves planeBytes and the rest of the layout unset until the
+  // plug-in sets them at write start, as the real host does.
+  int32_t max_data_bytes = INT32_MAX;
   if (outcome.result == 0) {
     const EstimateOutcome estimate = RunEstimate(host);
+    max_data_bytes = estimate.max_data_bytes;
     if (estimate.result != 0) {
       outcome.result = estimate.result;
       outcome.failed_step = "estimate";
@@ -183,6 +188,13 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
     }
   }
   host.file().Close();
+  // The estimate is the host's measure of the room the file needs.
+  const uint64_t written = FileLength(request.output_path);
+  if (outcome.result == 0 && written > uint64_t(max_data_bytes < 0 ? 0 : max_data_bytes)) {
+    host.violations().Add("the file of " + std::to_string(written) +
+                          " bytes is larger than the estimate of " +
+                          std::to_string(max_data_bytes));
+  }
 
   if (record.errorString != nullptr && (*record.errorString)[0] != 0) {
     const unsigned char* pascal = *record.errorString;
