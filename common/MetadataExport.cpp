@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
@@ -87,9 +88,9 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
 
 OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {
   ClearMetadataSlots(slots);
-  OSErr result = FetchDocumentProperty(MakeFourCC("EXIF"), &slots[kExifSlot]);
+  OSErr result = FetchDocumentProperty(kExifProperty, &slots[kExifSlot]);
   if (result != noErr) return result;
-  result = FetchDocumentProperty(MakeFourCC("xmpd"), &slots[kXmpSlot]);
+  result = FetchDocumentProperty(kXmpProperty, &slots[kXmpSlot]);
   if (result != noErr) return result;
   return CollectColorProfile(record, &slots[kIccSlot]);
 }

@@ -3,15 +3,13 @@
 #include <cstring>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
 namespace {
 
 bool IsEmpty(const WebPData& payload) { return payload.bytes == nullptr || payload.size == 0; }
-
-const FourCharCode kExifKey = MakeFourCC("EXIF");
-const FourCharCode kXmpKey = MakeFourCC("xmpd");
 
 OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
@@ -21,8 +19,8 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (procs == nullptr) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  OSErr error = noErr;
-  HostHandleOwner handle = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &error);
+  HostHandleOwner handle(suite, nullptr);
+  const OSErr error = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &handle);
   if (error != noErr) return error;
   record->iCCprofileData = handle.release();
   record->iCCprofileSize = static_cast<int32_t>(profile.size);
@@ -56,8 +54,8 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   if (IsEmpty(payload)) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  OSErr error = noErr;
-  HostHandleOwner handle = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &error);
+  HostHandleOwner handle(suite, nullptr);
+  const OSErr error = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &handle);
   if (error != noErr) return error;
 
   const PropertyProcs* properties = PropertySuite();
@@ -72,9 +70,9 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
 OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {
   // The order is fixed (EXIF, XMP, profile) and the first failure stops the
   // rest; what was set before it stays set.
-  OSErr error = SetMetadataProperty(slots[kExifSlot], kExifKey);
+  OSErr error = SetMetadataProperty(slots[kExifSlot], kExifProperty);
   if (error != noErr) return error;
-  error = SetMetadataProperty(slots[kXmpSlot], kXmpKey);
+  error = SetMetadataProperty(slots[kXmpSlot], kXmpProperty);
   if (error != noErr) return error;
   return PassColorProfile(record, slots[kIccSlot].payload);
 }

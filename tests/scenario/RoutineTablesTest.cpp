@@ -102,12 +102,8 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
     document.properties[MakeFourCC("EXIF")] = "exif";
     document.has_color_profile = true;
     document.color_profile = "profile";
-    SaveRequest request;
-    request.document = &document;
-    request.output_path = WriteScratchFile("short-table.webp", "");
-    request.play_info = plugInDialogDontDisplay;
+    SaveRequest request = ReplayedSaveRequest(document, WriteScratchFile("short-table.webp", ""));
     request.has_descriptor = c.scripted;
-    request.descriptor = SaveSettingsDescriptor({});
     request.adjust_record = c.cut;
     const SaveOutcome outcome = RunSave(host, request);
     EXPECT_EQ(outcome.result, c.result);

@@ -104,6 +104,13 @@ TEST(DetectAnimation, TwoTo4095LayersAllWithDurationsAreAnAnimation) {
   }
   FormatRecord record{};
   EXPECT_FALSE(DetectAnimation(&record));
+
+  // A list that never ends is walked no further than one entry past the
+  // longest animation, and counts as a still image.
+  Layers endless({u"Frame 1 (100 ms)"});
+  endless.entries[0].next = &endless.entries[0];
+  record.documentInfo = &endless.document;
+  EXPECT_FALSE(DetectAnimation(&record));
 }
 
 // A frame lasts at most 16777215 ms, the file's 24-bit field. The encoder's
