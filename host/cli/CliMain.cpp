@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "host/HostViolations.h"
+#include "LumivaneVersion.h"
 #include "host/cli/CliCommand.h"
-#include "win/AboutBoxText.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
   CLI::App app("Drives the Lumivane WebP plug-in through a simulated host.", "lumivane");
   app.footer(kExitCodes);
-  app.set_version_flag("--version", std::string(kPluginName) + " " + kPluginVersion + " (libwebp " +
+  app.set_version_flag("--version", std::string(LUMIVANE_PRODUCT_NAME) + " " + LUMIVANE_VERSION + " (libwebp " +
                                         FormatLibraryVersion(WebPGetDecoderVersion()) + ")");
   app.add_option(
          "--module", context.module_path,
