@@ -10,6 +10,7 @@
 struct HostHooks {
   std::function<OSErr()> advance_state;                       // empty: 0
   std::function<void(int32_t done, int32_t total)> progress;  // empty: nothing
+  std::function<bool()> abort;  // the user cancels; empty: not cancelled
   std::function<OSErr(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
                       int32_t dstCol, void* platformContext)>
       display_pixels;  // empty: errPlugInHostInsufficient

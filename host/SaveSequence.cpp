@@ -105,7 +105,8 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
   std::string error;
   if (!host.file().Open(request.output_path, request.output_access, &error)) {
     outcome.result = writErr;
-    outcome.failed_step = error;
+    outcome.failed_step = "opening the output";
+    outcome.open_error = error;
     return outcome;
   }
   const uint64_t length_at_open = FileLength(request.output_path);
