@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/FormatLimits.h"
+#include "common/HostKeys.h"
 #include "host/PngReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
@@ -57,11 +58,11 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
   std::string bytes;
   if (!options.exif_path.empty()) {
     if (!ReadFile(options.exif_path, &bytes, error)) return false;
-    document->properties[MakeFourCC("EXIF")] = bytes;
+    document->properties[kExifProperty] = bytes;
   }
   if (!options.xmp_path.empty()) {
     if (!ReadFile(options.xmp_path, &bytes, error)) return false;
-    document->properties[MakeFourCC("xmpd")] = bytes;
+    document->properties[kXmpProperty] = bytes;
   }
   if (!options.icc_path.empty()) {
     if (!ReadFile(options.icc_path, &document->color_profile, error)) return false;
@@ -111,14 +112,9 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = target.write_path();
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
   ActionSaveSettings settings = options.settings;
   settings.compression = kCompressions.at(options.compression);
-  request.descriptor = SaveSettingsDescriptor(settings);
+  const SaveRequest request = ReplayedSaveRequest(document, target.write_path(), settings);
   int exit_code = kExitOk;
   SimulatedHost host(*module);
   SaveOutcome outcome;
