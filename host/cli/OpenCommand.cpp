@@ -41,7 +41,7 @@ std::string LayerFileName(size_t index) {
 
 // The pictures and payloads of an open that succeeded, and document.json
 // with its keys in the documented order.
-bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
+bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png_level) {
   const bool opened = document.result == noErr;
   bool ok = true;
   nlohmann::ordered_json json;
@@ -56,7 +56,7 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
   json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
     ok = WriteRgbaPng((folder / "composite.png").string(), document.width, document.height,
-                      document.CompositeRgba()) &&
+                      document.CompositeRgba(), png_level) &&
          ok;
     json["composite"] = "composite.png";
   }
@@ -65,7 +65,7 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
   for (size_t i = 0; opened && i < document.layers.size(); ++i) {
     const std::string png = LayerFileName(i);
     ok = WriteRgbaPng((folder / png).string(), document.width, document.height,
-                      document.LayerRgba(i)) &&
+                      document.LayerRgba(i), png_level) &&
          ok;
     const std::optional<std::u16string>& name = document.layers[i].name;
     nlohmann::ordered_json layer;
@@ -90,6 +90,7 @@ struct OpenArguments {
   std::string input;
   std::string folder;
   OpenOptions options;
+  int png_level = kDefaultPngLevel;
 };
 
 int RunOpen(const CliContext& context, const OpenArguments& arguments) {
@@ -121,7 +122,7 @@ int RunOpen(const CliContext& context, const OpenArguments& arguments) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
-  if (!WriteDocument(folder, document)) {
+  if (!WriteDocument(folder, document, arguments.png_level)) {
     std::fprintf(stderr, "lumivane: cannot write the document into %s\n", folder.string().c_str());
     return kExitEnvironment;
   }
@@ -151,5 +152,10 @@ void AddOpenCommand(CLI::App& app, CliContext& context) {
       ->required();
   command->add_flag("--read-continue-first", arguments->options.read_continue_first,
                     "take the composite before the layers");
+  command
+      ->add_option("--png-level", arguments->png_level,
+                   "PNG compression, 0 (none, fastest) to 9 (smallest files)")
+      ->check(CLI::Range(kFastestPngLevel, kSmallestPngLevel))
+      ->capture_default_str();
   command->callback([&context, arguments] { context.exit_code = RunOpen(context, *arguments); });
 }
