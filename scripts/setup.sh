@@ -22,7 +22,7 @@ packages_for() {
     format) echo "clang-format git" ;;
     native) echo "${base[*]} libbenchmark-dev" ;;
     demo) echo "${base[*]} jq" ;;
-    bench) echo "${base[*]} libbenchmark-dev" ;;
+    bench) echo "${base[*]} libbenchmark-dev mate-backgrounds time" ;;
     sanitize) echo "${base[*]}" ;;
     fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
