@@ -1,7 +1,8 @@
 # lumivane_package: the release zip of this Windows build in LUMIVANE_DIST_DIR
 # (scripts/package.sh builds it for both processors).
-#   x86-64:  Lumivane-<version>-windows-x64.zip with Lumivane.8bi (stripped of
-#            its symbols), INSTALL.txt, LICENSE, THIRD-PARTY and SHA256SUMS
+#   x86-64:  Lumivane-<version>-windows-x64.zip with Lumivane.8bi (a Release
+#            module: linked without symbols), INSTALL.txt, LICENSE, THIRD-PARTY
+#            and SHA256SUMS
 #   ARM64:   Lumivane-<version>-windows-arm64-objects.zip with the module's
 #            objects, objects.txt, the link recipe LINK.txt, LICENSE,
 #            THIRD-PARTY and SHA256SUMS
@@ -34,7 +35,7 @@ else()
   set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${notices})
   add_custom_target(lumivane_package
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
-            "-DFILES=${files}" -DSTRIP=${CMAKE_STRIP} -DSTRIPPED=Lumivane.8bi ${write_zip}
+            "-DFILES=${files}" ${write_zip}
             -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
     DEPENDS lumivane_plugin
     COMMENT "Writing ${name}.zip"

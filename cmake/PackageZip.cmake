@@ -4,19 +4,12 @@
 #   -DSTAGE=<folder to fill, emptied first> -DZIP=<zip to write>
 #   "-DFILES=<files for the top folder>"
 #   "-DOBJECTS=<objects for objects/>" -DOBJECT_ROOT=<folder their paths are kept below>
-#   -DSTRIP=<strip program> "-DSTRIPPED=<names of top-folder files to strip of symbols>"
 #   -DPYTHON=<python3> -DWRITE_ZIP=<scripts/write-release-zip.py>
 cmake_minimum_required(VERSION 3.22)
 
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${FILES} DESTINATION ${STAGE})
-foreach(name ${STRIPPED})
-  execute_process(COMMAND ${STRIP} --strip-all ${STAGE}/${name} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "could not strip ${name}")
-  endif()
-endforeach()
 set(listed)
 foreach(object ${OBJECTS})
   cmake_path(NORMAL_PATH object)
