@@ -1,20 +1,17 @@
 #include "tests/unit/FakeBufferSuite.h"
 
 #include <cstdlib>
-#include <cstring>
-
-#include "common/HostSuites.h"
 
 namespace {
 
 FakeBufferSuite* fake = nullptr;
 
-Ptr New(uint32_t* requestedSize, uint32_t) {
-  fake->requests.push_back(*requestedSize);
+Ptr New(uint32_t* requested_size, uint32_t) {
+  fake->requests.push_back(*requested_size);
   if (fake->refuse) return nullptr;
-  *requestedSize -= fake->shortfall;
+  *requested_size -= fake->shortfall;
   ++fake->live;
-  return static_cast<Ptr>(std::malloc(*requestedSize ? *requestedSize : 1));
+  return static_cast<Ptr>(std::malloc(*requested_size ? *requested_size : 1));
 }
 
 void Dispose(Ptr* buffer) {
@@ -26,26 +23,15 @@ void Dispose(Ptr* buffer) {
 
 const PSBufferSuite1 kSuite = {New, Dispose, nullptr, nullptr};
 
-SPErr Acquire(const char* name, int32_t version, const void** suite) {
-  if (std::strcmp(name, kPSBufferSuite) != 0 || version != kPSBufferSuiteVersion1) return -1;
-  if (fake->refuse_suite) return -1;
-  *suite = &kSuite;
-  return 0;
-}
-
-SPErr Release(const char*, int32_t) { return 0; }
-
-SPBasicSuite basic = {Acquire, Release, nullptr, nullptr, nullptr, nullptr, nullptr};
-
 }  // namespace
 
 FakeBufferSuite::FakeBufferSuite() {
   fake = this;
-  SetBasicSuite(&basic);
+  RefuseSuite(false);
 }
 
-FakeBufferSuite::~FakeBufferSuite() {
-  ReleaseHostSuites();
-  SetBasicSuite(nullptr);
-  fake = nullptr;
+FakeBufferSuite::~FakeBufferSuite() { fake = nullptr; }
+
+void FakeBufferSuite::RefuseSuite(bool refuse_suite) {
+  suites_.Serve(kPSBufferSuite, kPSBufferSuiteVersion1, &kSuite, refuse_suite ? -1 : 0);
 }
