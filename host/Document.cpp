@@ -33,7 +33,7 @@ uint8_t Luminance(const uint8_t* rgb) {
 // RGB planes are views of the pixels; the others are converted.
 void MakePlanes(const Pixels& rgba, size_t pixels, int16_t mode, int32_t depth, bool keep_alpha,
                 std::vector<DocumentPlane>* composite, std::vector<DocumentPlane>* transparency) {
-  const bool views = mode == plugInModeRGBColor && depth == 8;
+  const bool views = IsRgbDocumentMode(mode) && depth == 8;
   const size_t sample_bytes = static_cast<size_t>(depth / 8);
   const uint8_t* in = rgba->data();
   auto make_plane = [&](int16_t type, size_t component, auto sample_of) {
@@ -47,7 +47,7 @@ void MakePlanes(const Pixels& rgba, size_t pixels, int16_t mode, int32_t depth, 
   auto add_plane = [&](int16_t type, size_t component, auto sample_of) {
     composite->push_back(make_plane(type, component, sample_of));
   };
-  if (mode == plugInModeRGBColor) {
+  if (IsRgbDocumentMode(mode)) {
     add_plane(ctRed, 0, [](const uint8_t* p) { return p[0]; });
     add_plane(ctGreen, 1, [](const uint8_t* p) { return p[1]; });
     add_plane(ctBlue, 2, [](const uint8_t* p) { return p[2]; });
@@ -66,6 +66,14 @@ void MakePlanes(const Pixels& rgba, size_t pixels, int16_t mode, int32_t depth, 
 }
 
 }  // namespace
+
+bool IsRgbDocumentMode(int16_t mode) {
+  return mode == plugInModeRGBColor || mode == plugInModeRGB48 || mode == plugInModeRGB96;
+}
+
+int16_t DeepRgbMode(int32_t depth) {
+  return depth == 16 ? plugInModeRGB48 : depth == 32 ? plugInModeRGB96 : plugInModeRGBColor;
+}
 
 std::u16string AsciiToUtf16(const std::string& text) {
   return std::u16string(text.begin(), text.end());

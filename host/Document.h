@@ -55,6 +55,12 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;
 };
 
+// RGB documents come as mode 3 at any depth, or deep ones as the deep RGB
+// modes (11 for 16 bits, 16 for 32), as some hosts number them.
+bool IsRgbDocumentMode(int16_t mode);
+// The deep RGB mode of a depth: 11 for 16 bits, 16 for 32, 3 for 8.
+int16_t DeepRgbMode(int32_t depth);
+
 // A document of the given mode (RGB, grayscale or CMYK) and depth (8, 16 or
 // 32) whose layers are the images in order, with those names; the merged
 // composite is the images painted over one another from the first to the
