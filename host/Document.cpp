@@ -28,6 +28,14 @@ uint8_t Luminance(const uint8_t* rgb) {
 
 }  // namespace
 
+bool IsRgbDocumentMode(int16_t mode) {
+  return mode == plugInModeRGBColor || mode == plugInModeRGB48 || mode == plugInModeRGB96;
+}
+
+int16_t DeepRgbMode(int32_t depth) {
+  return depth == 16 ? plugInModeRGB48 : depth == 32 ? plugInModeRGB96 : plugInModeRGBColor;
+}
+
 std::u16string AsciiToUtf16(const std::string& text) {
   return std::u16string(text.begin(), text.end());
 }
@@ -61,7 +69,7 @@ void MakeDocumentPlanes(const RgbaImage& image, int16_t mode, int32_t depth, boo
   auto add_plane = [&](int16_t type, auto sample_of) {
     composite->push_back(make_plane(type, sample_of));
   };
-  if (mode == plugInModeRGBColor) {
+  if (IsRgbDocumentMode(mode)) {
     add_plane(ctRed, [](const uint8_t* p) { return p[0]; });
     add_plane(ctGreen, [](const uint8_t* p) { return p[1]; });
     add_plane(ctBlue, [](const uint8_t* p) { return p[2]; });

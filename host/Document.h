@@ -45,6 +45,12 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;
 };
 
+// RGB documents come as mode 3 at any depth, or deep ones as the deep RGB
+// modes (11 for 16 bits, 16 for 32), as some hosts number them.
+bool IsRgbDocumentMode(int16_t mode);
+// The deep RGB mode of a depth: 11 for 16 bits, 16 for 32, 3 for 8.
+int16_t DeepRgbMode(int32_t depth);
+
 // The planes of an image in a colour mode (RGB, grayscale or CMYK) at a depth
 // (8, 16 or 32); the alpha plane goes to *transparency when the image has
 // any pixel that is not opaque or `keep_alpha` is set.

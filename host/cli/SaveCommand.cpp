@@ -193,7 +193,7 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
                    "inputs an animation")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(CLI::Range(0, kLongestLayerDuration));
+      ->check(CLI::Range(0, kMaxWebPFrameDuration));
   // Files are not checked here: one that cannot be read is exit code 3, as
   // for the pictures.
   command->add_option("--exif", options.exif_path,

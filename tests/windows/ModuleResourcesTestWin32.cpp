@@ -140,7 +140,8 @@ void ExpectControls(const DialogTemplate& dialog, const std::vector<ExpectedCont
 }
 
 // Styles, from the bits the templates name: child 0x40000000, visible
-// 0x10000000, disabled 0x08000000, border 0x00800000, tab stop 0x00010000.
+// 0x10000000, clip siblings 0x04000000, disabled 0x08000000, border 0x00800000,
+// tab stop 0x00010000.
 constexpr auto kButton = ControlClass::kButton;
 constexpr auto kEdit = ControlClass::kEdit;
 constexpr auto kStatic = ControlClass::kStatic;
@@ -151,10 +152,11 @@ constexpr uint32_t kLeftText = 0x50000000;
 constexpr uint32_t kCentredHiddenText = 0x40000001;  // SS_CENTER, not visible
 constexpr uint32_t kRightText = 0x50000002;
 constexpr uint32_t kGroupBox = 0x50000007;
-constexpr uint32_t kTrackbarStyle = 0x50010018;  // TBS_BOTH | TBS_NOTICKS, tab stop
-constexpr uint32_t kNumberBox = 0x50810081;      // ES_CENTER | ES_AUTOHSCROLL, border, tab stop
-constexpr uint32_t kRadioButton = 0x50000009;    // BS_AUTORADIOBUTTON
-constexpr uint32_t kCheckBox = 0x50010003;       // BS_AUTOCHECKBOX, tab stop
+constexpr uint32_t kClippedGroupBox = 0x54000007;  // clipped by its siblings
+constexpr uint32_t kTrackbarStyle = 0x50010018;    // TBS_BOTH | TBS_NOTICKS, tab stop
+constexpr uint32_t kNumberBox = 0x50810081;        // ES_CENTER | ES_AUTOHSCROLL, border, tab stop
+constexpr uint32_t kRadioButton = 0x50000009;      // BS_AUTORADIOBUTTON
+constexpr uint32_t kCheckBox = 0x50010003;         // BS_AUTOCHECKBOX, tab stop
 constexpr uint32_t kDisabledCheckBox = 0x58010003;
 
 TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
@@ -195,13 +197,13 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
                      {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10,
                       kDisabledCheckBox},
                      {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
-                     {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kGroupBox},
                      {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
                      {IDC_PREVIEW_BOX, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
                      {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
                      {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
                      {IDC_FRAME_BOX, kEdit, "", 595, 70, 24, 14, kNumberBox},
                      {IDC_DURATION_LABEL, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
+                     {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kClippedGroupBox},
                  });
 }
 
