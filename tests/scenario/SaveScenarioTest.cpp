@@ -158,9 +158,10 @@ TEST(SaveScenario, DeepSamplesConvertByTheHostsRanges) {
       document.mode = mode;
       document.depth = c.depth;
       for (int16_t type : {ctRed, ctGreen, ctBlue}) {
-        DocumentPlane plane{type, std::vector<uint8_t>(c.red.size() * size_t(c.depth / 8))};
+        const size_t sample_bytes = size_t(c.depth / 8);
+        auto samples = std::make_shared<std::vector<uint8_t>>(c.red.size() * sample_bytes);
         for (size_t x = 0; x < c.red.size() && type == ctRed; ++x) {
-          uint8_t* at = &plane.samples[x * size_t(c.depth / 8)];
+          uint8_t* at = &(*samples)[x * sample_bytes];
           if (c.depth == 16) {
             const uint16_t v = uint16_t(c.red[x]);
             std::memcpy(at, &v, sizeof v);
@@ -169,7 +170,7 @@ TEST(SaveScenario, DeepSamplesConvertByTheHostsRanges) {
             std::memcpy(at, &v, sizeof v);
           }
         }
-        document.composite.push_back(std::move(plane));
+        document.composite.push_back(DocumentPlane{type, std::move(samples), 0, sample_bytes});
       }
       SimulatedHost host(ModuleUnderTest());
       const std::string path = WriteScratchFile("deep.webp", "");

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LumivaneVersion.h"
 #include "host/PropertyList.h"
@@ -82,11 +85,52 @@ TEST_F(ModuleResources, CarriesExactlyTheFiveResourcesInUSEnglish) {
         return TRUE;
       },
       reinterpret_cast<LONG_PTR>(&walk));
-  // Dialogs are type 5, the manifest type 24; no string table.
+  // Dialogs are type 5, the manifest type 24, the version information type
+  // 16; no string table.
   const std::string options = "#5 #" + std::to_string(IDD_OPTIONS) + " 1033";
   const std::string about = "#5 #" + std::to_string(IDD_ABOUT) + " 1033";
   EXPECT_EQ(found, (std::set<std::string>{"PIPL #16000 1033", "AETE #16000 1033", options, about,
-                                          "#24 #2 1033"}));
+                                          "#24 #2 1033", "#16 #1 1033"}));
+}
+
+// What Windows shows in the file's properties, read as Explorer reads it.
+TEST_F(ModuleResources, VersionInformationCarriesTheProjectVersion) {
+  const char* path = std::getenv("LUMIVANE_MODULE");
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  ASSERT_GT(size, 0u) << "error " << GetLastError();
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", &value, &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(LUMIVANE_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(fixed->dwFileVersionMS, major << 16 | minor);
+  EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+  const std::pair<const char*, std::string> texts[] = {
+      {"CompanyName", "Tarvex"},
+      {"FileDescription", "Lumivane: WebP file-format plug-in for Adobe Photoshop"},
+      {"FileVersion", LUMIVANE_VERSION},
+      {"InternalName", "Lumivane"},
+      {"LegalCopyright", LUMIVANE_COPYRIGHT},
+      {"OriginalFilename", "Lumivane.8bi"},
+      {"ProductName", "Lumivane"},
+      {"ProductVersion", LUMIVANE_VERSION},
+  };
+  for (const auto& [name, expected] : texts) {
+    const std::string key = std::string("\\StringFileInfo\\040904B0\\") + name;
+    ASSERT_TRUE(VerQueryValueA(info.data(), key.c_str(), &value, &length)) << name;
+    EXPECT_EQ(std::string(static_cast<const char*>(value)), expected) << name;
+  }
 }
 
 TEST_F(ModuleResources, PropertyListMatchesTheTableAndPassesTheHostCheck) {
