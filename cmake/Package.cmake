@@ -1,9 +1,13 @@
 # lumivane_package: the release zip of this Windows build in LUMIVANE_DIST_DIR
 # (scripts/package.sh builds it for both processors):
 #   Lumivane-<version>-windows-x64.zip or -windows-arm64.zip, with
-#   Lumivane.8bi, INSTALL.txt, LICENSE, THIRD-PARTY and SHA256SUMS
+#   Lumivane.8bi (a Release module: linked without symbols), INSTALL.txt,
+#   LICENSE, THIRD-PARTY and SHA256SUMS
 set(LUMIVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where the release zips go")
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(write_zip -DPYTHON=${Python3_EXECUTABLE}
+              -DWRITE_ZIP=${PROJECT_SOURCE_DIR}/scripts/write-release-zip.py)
 
 # What INSTALL.txt says of the processor and of the runtime linked in.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
@@ -22,7 +26,7 @@ set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${PROJECT_SOUR
           ${PROJECT_SOURCE_DIR}/THIRD-PARTY)
 add_custom_target(lumivane_package
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
-          "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
+          "-DFILES=${files}" ${write_zip} -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
   DEPENDS lumivane_plugin
   COMMENT "Writing ${name}.zip"
   VERBATIM)

@@ -5,11 +5,13 @@
 #include <webp/mux_types.h>
 
 #include "common/HostProgress.h"
+#include "common/LumivaneEncodeUtils.h"
 #include "common/PixelBuffer.h"
 
 // Replaces *output with `frames` encoded with `settings`: an animation of
 // them when settings.animation, else the still of the one frame the list must
 // hold. False also when the encoder gives no bytes. The progress reporter, if
-// any, is passed on to the encoder.
+// any, and what becomes of the pixels afterwards are passed on to the encoder.
 bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                  HostProgress* progress = nullptr);
+                  HostProgress* progress = nullptr,
+                  PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain);

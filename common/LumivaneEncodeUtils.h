@@ -7,11 +7,23 @@
 #include "common/HostProgress.h"
 #include "common/PixelBuffer.h"
 
+// Qualities 98 to 100 encode losslessly, 0 to 97 lossy.
+inline bool IsLosslessQuality(int quality) { return quality >= 98; }
+
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings);
 bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
                             WebPPicture* picture);
+// Whether the pixels are encoded again after this encode. Unless `exact` is
+// set, the lossless encoder clears the colour of fully transparent pixels in
+// the picture's memory; pixels that are encoded again (the dialog's preview
+// encodes the same buffer with each setting tried) must come out as they went
+// in, so the encoder then works on a copy. Pixels freed after their one encode
+// (write start) need no copy.
+enum class PixelsAfterEncode { kEncodedAgain, kFreed };
+
 // With a progress reporter, the encoder reports its steps to the host and
 // stops (answering false) as soon as the user cancels; the reporter then says
 // cancelled().
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
-                 HostProgress* progress = nullptr);
+                 HostProgress* progress = nullptr,
+                 PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain);

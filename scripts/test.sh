@@ -13,7 +13,8 @@
 #               fuzz/regressions/, with a fixed printed seed
 #   package     scripts/package.sh, then each zip checked and its module
 #               loaded under Wine (x64) or the emulated arm64 Wine (arm64)
-#               for an open and a save
+#               for an open and a save, and the packages built again to show
+#               the same bytes
 # `scripts/test.sh STEP...` runs only the steps named, and sets up only what
 # those steps need.
 # Every step runs even when an earlier one failed; the run fails when any
@@ -112,11 +113,13 @@ step_fuzz() {
 step_package() {
   LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix LUMIVANE_ARM64_WEBP_PREFIX=$arm64_webp_prefix \
     bash "$root/scripts/package.sh"
-  local processor zip
+  local processor zip checks=()
   for processor in x64 arm64; do
     zip=$(find "$root/dist" -maxdepth 1 -name "Lumivane-*-windows-$processor.zip" | sort -V | tail -n 1)
-    bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-$processor/bin/lumivane.exe"
+    checks+=("$zip" "$build_root/build-package-$processor/bin/lumivane.exe")
   done
+  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix LUMIVANE_ARM64_WEBP_PREFIX=$arm64_webp_prefix \
+    bash "$root/scripts/check-package.sh" "${checks[@]}"
 }
 
 if [[ $# -gt 0 ]]; then
