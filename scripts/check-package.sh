@@ -30,6 +30,7 @@ python3 "$root/scripts/make-samples.py" "$work/pictures"
 check_zip() {
   local zip host=$2 here=$work/$3 folder machine runner headers names
   zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  mkdir "$here"
   unzip -q "$zip" -d "$here/unpacked"
   folder=$here/unpacked/$(basename "$zip" .zip)
   [[ -d $folder ]] || fail "no folder $(basename "$folder") in the zip"
