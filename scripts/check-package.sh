@@ -47,7 +47,7 @@ check_zip() {
     *-windows-arm64.zip) machine=Aarch64 runner=arm64-wine-run.sh ;;
     *) machine=x86-64 runner=wine-run.sh ;;
   esac
-  file -b "$folder/Lumivane.8bi" | grep -q "^PE32+ executable (DLL).* $machine," ||
+  file -b "$folder/Lumivane.8bi" | grep -q "^PE32+ executable (DLL).* $machine\b" ||
     fail "Lumivane.8bi is not an $machine DLL: $(file -b "$folder/Lumivane.8bi")"
   if [[ $machine == x86-64 ]]; then
     headers=$(TZ=UTC x86_64-w64-mingw32-objdump -x "$folder/Lumivane.8bi")
