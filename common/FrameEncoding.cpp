@@ -4,12 +4,12 @@
 #include "common/LumivaneEncodeUtils.h"
 
 bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                  HostProgress* progress) {
+                  EncodeMonitor* monitor) {
   if (frames == nullptr) return false;
   if (settings.animation) {
-    if (frames->empty() || !EncodeAnimation(frames, settings, output, progress)) return false;
+    if (frames->empty() || !EncodeAnimation(frames, settings, output, monitor)) return false;
   } else {
-    if (frames->size() != 1 || !EncodeStill((*frames)[0].pixels, settings, output, progress)) {
+    if (frames->size() != 1 || !EncodeStill((*frames)[0].pixels, settings, output, monitor)) {
       return false;
     }
   }

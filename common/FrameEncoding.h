@@ -4,12 +4,12 @@
 
 #include <webp/mux_types.h>
 
-#include "common/HostProgress.h"
+#include "common/EncodeMonitor.h"
 #include "common/PixelBuffer.h"
 
 // Replaces *output with `frames` encoded with `settings`: an animation of
 // them when settings.animation, else the still of the one frame the list must
-// hold. False also when the encoder gives no bytes. The progress reporter, if
-// any, is passed on to the encoder.
+// hold. False also when the encoder gives no bytes. The monitor, if any, is
+// passed on to the encoder.
 bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                  HostProgress* progress = nullptr);
+                  EncodeMonitor* monitor = nullptr);

@@ -4,14 +4,13 @@
 
 #include <webp/encode.h>
 
-#include "common/HostProgress.h"
+#include "common/EncodeMonitor.h"
 #include "common/PixelBuffer.h"
 
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings);
 bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
                             WebPPicture* picture);
-// With a progress reporter, the encoder reports its steps to the host and
-// stops (answering false) as soon as the user cancels; the reporter then says
-// cancelled().
+// With a monitor, the encoder reports its percentage to it and stops
+// (answering false, the output unchanged) as soon as the monitor says so.
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
-                 HostProgress* progress = nullptr);
+                 EncodeMonitor* monitor = nullptr);
