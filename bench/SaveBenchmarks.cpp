@@ -103,14 +103,10 @@ void EncodeAnimationWithLibwebp(const std::vector<EncoderInput>& frames,
 void SaveThroughPlugin(const Document& document, const WriteConfig& settings,
                        const std::string& path) {
   SimulatedHost host(BenchModule());
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
-  request.descriptor = SaveSettingsDescriptor(
-      {settings.quality, settings.compression, false, false, false, settings.loop_forever});
-  const SaveOutcome outcome = RunSave(host, request);
+  const SaveOutcome outcome =
+      RunSave(host, ReplayedSaveRequest(document, path,
+                                        {settings.quality, settings.compression, false, false,
+                                         false, settings.loop_forever}));
   if (outcome.result != noErr || !outcome.file_problem.empty()) std::abort();
 }
 

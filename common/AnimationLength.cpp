@@ -1,26 +1,31 @@
 #include "common/AnimationLength.h"
 
 #include <cstdint>
+#include <string>
 
 #include "common/ErrorString.h"
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostList.h"
 
 namespace {
 
+// "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all".
 // The error string is a host byte string, so the text stays plain ASCII.
-constexpr char kTooLongMessage[] =
-    "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all";
+std::string TooLongMessage() {
+  // The days are cut, not rounded, to one decimal.
+  constexpr int64_t kTenthOfADay = 24 * 60 * 60 * 100;  // in milliseconds
+  const int64_t tenths = kMaxAnimationTime / kTenthOfADay;
+  return "A WebP animation can last at most " + std::to_string(kMaxAnimationTime) + " ms (about " +
+         std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " days) in all";
+}
 
 // The sum, in 64 bits, of the durations that the layer names carry.
 int64_t TotalLayerDuration(const FormatRecord* record) {
-  if (record->documentInfo == nullptr) return 0;
   int64_t total = 0;
-  int walked = 0;
-  for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
-       layer != nullptr && walked < kMaxAnimationFrames; layer = layer->next, ++walked) {
+  for (const ReadLayerDesc& layer : DocumentLayers(record)) {
     int32_t duration = 0;
-    if (ParseFrameDuration(layer->unicodeName, &duration)) total += duration;
+    if (ParseFrameDuration(layer.unicodeName, &duration)) total += duration;
   }
   return total;
 }
@@ -30,6 +35,6 @@ int64_t TotalLayerDuration(const FormatRecord* record) {
 void RefuseOverlongAnimation(FormatRecord* record, int16_t* result) {
   if (*result != noErr) return;
   if (TotalLayerDuration(record) <= kMaxAnimationTime) return;
-  ReportErrorString(record, kTooLongMessage);
+  ReportErrorString(record, TooLongMessage().c_str());
   *result = errReportString;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -25,19 +26,15 @@ void Unlock(const PSHandleSuite2* suite, const HandleProcs* procs, Handle handle
 
 }  // namespace
 
-HostHandleOwner NewHandleWithBytes(const PSHandleSuite2* suite, const HandleProcs* procs,
-                                   const void* bytes, size_t size, OSErr* error) {
-  *error = memFullErr;
-  if (size > INT32_MAX) return HostHandleOwner(suite, nullptr);
-  HostHandleOwner handle(suite, suite->New(static_cast<int32_t>(size)));
-  if (handle.get() == nullptr) return handle;
-  Ptr address = Lock(suite, procs, handle.get());
-  if (address == nullptr) {
-    *error = vLckdErr;
-    return HostHandleOwner(suite, nullptr);
-  }
+OSErr NewHandleWithBytes(const PSHandleSuite2* suite, const HandleProcs* procs, const void* bytes,
+                         size_t size, HostHandleOwner* handle) {
+  if (size > INT32_MAX) return memFullErr;
+  HostHandleOwner made(suite, suite->New(static_cast<int32_t>(size)));
+  if (made.get() == nullptr) return memFullErr;
+  Ptr address = Lock(suite, procs, made.get());
+  if (address == nullptr) return vLckdErr;
   std::memcpy(address, bytes, size);
-  Unlock(suite, procs, handle.get());
-  *error = noErr;
-  return handle;
+  Unlock(suite, procs, made.get());
+  *handle = std::move(made);
+  return noErr;
 }

@@ -13,12 +13,15 @@ class HostHandleOwner {
       : suite_(other.suite_), handle_(other.release()) {}
   HostHandleOwner(const HostHandleOwner&) = delete;
   HostHandleOwner& operator=(const HostHandleOwner&) = delete;
-  HostHandleOwner& operator=(HostHandleOwner&&) = delete;
-  ~HostHandleOwner() {
-    // A suite without Dispose cannot take the handle back; it stays the
-    // host's to reclaim.
-    if (handle_ != nullptr && suite_->Dispose != nullptr) suite_->Dispose(handle_);
+  HostHandleOwner& operator=(HostHandleOwner&& other) noexcept {
+    if (this != &other) {
+      Dispose();
+      suite_ = other.suite_;
+      handle_ = other.release();
+    }
+    return *this;
   }
+  ~HostHandleOwner() { Dispose(); }
 
   Handle get() const { return handle_; }
   // The host owns the handle from now on.
@@ -29,6 +32,12 @@ class HostHandleOwner {
   }
 
  private:
+  void Dispose() {
+    // A suite without Dispose cannot take the handle back; it stays the
+    // host's to reclaim.
+    if (handle_ != nullptr && suite_->Dispose != nullptr) suite_->Dispose(handle_);
+  }
+
   const PSHandleSuite2* suite_;
   Handle handle_;
 };
@@ -42,11 +51,11 @@ inline const PSHandleSuite2* CompleteHandleSuite() {
   return suite;
 }
 
-// A new handle of `suite` (a complete one) holding a copy of `size` bytes,
-// unlocked again after the copy. The lock is the suite's own, or the record's
-// handle callbacks when `procs` is given (they must have lockProc and
-// unlockProc). On failure the owner is empty and *error says why: memFullErr
-// when no handle of that size can be had, vLckdErr when it cannot be locked
-// (the handle is then disposed).
-HostHandleOwner NewHandleWithBytes(const PSHandleSuite2* suite, const HandleProcs* procs,
-                                   const void* bytes, size_t size, OSErr* error);
+// Puts into *handle a new handle of `suite` (a complete one) holding a copy of
+// `size` bytes, unlocked again after the copy. The lock is the suite's own, or
+// the record's handle callbacks when `procs` is given (they must have lockProc
+// and unlockProc). Returns noErr, memFullErr when no handle of that size can
+// be had, or vLckdErr when it cannot be locked (the new handle is then
+// disposed); on failure *handle is left as it was.
+OSErr NewHandleWithBytes(const PSHandleSuite2* suite, const HandleProcs* procs, const void* bytes,
+                         size_t size, HostHandleOwner* handle);

@@ -40,7 +40,6 @@ const void* CachedSuite(HostSuiteId id) {
 }  // namespace
 
 void SetBasicSuite(SPBasicSuite* basic) { basic_suite = basic; }
-SPBasicSuite* BasicSuite() { return basic_suite; }
 
 const PSBufferSuite1* BufferSuite() {
   return static_cast<const PSBufferSuite1*>(CachedSuite(kBuffer));

@@ -21,7 +21,6 @@ class HostSuiteUnavailable : public std::runtime_error {
 
 // The module-wide basic suite; never cleared.
 void SetBasicSuite(SPBasicSuite* basic);
-SPBasicSuite* BasicSuite();
 
 // Each returns the cached suite, acquiring it first when the cache entry is
 // empty; throws HostSuiteUnavailable when that fails. Never returns null.

@@ -2,11 +2,9 @@
 
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostList.h"
 
 namespace {
-
-// The host's lists are walked no further than this, whatever their length.
-constexpr int kMaxChannelsPerList = 16;
 
 bool IsAlphaType(int16_t type) { return type == ctTransparency || type == ctLayerMask; }
 
@@ -23,28 +21,23 @@ struct ChannelKinds {
 ChannelKinds FindChannelKinds(const ReadChannelDesc* composite,
                               const ReadChannelDesc* transparency) {
   ChannelKinds kinds;
-  int n = 0;
-  for (const ReadChannelDesc* c = composite; c != nullptr && n < kMaxChannelsPerList;
-       c = c->next, ++n) {
-    kinds.red |= c->channelType == ctRed;
-    kinds.green |= c->channelType == ctGreen;
-    kinds.blue |= c->channelType == ctBlue;
-    kinds.alpha |= IsAlphaType(c->channelType);
+  for (const ReadChannelDesc& c : ChannelList(composite)) {
+    kinds.red |= c.channelType == ctRed;
+    kinds.green |= c.channelType == ctGreen;
+    kinds.blue |= c.channelType == ctBlue;
+    kinds.alpha |= IsAlphaType(c.channelType);
   }
-  n = 0;
-  for (const ReadChannelDesc* c = transparency; c != nullptr && n < kMaxChannelsPerList;
-       c = c->next, ++n) {
-    kinds.alpha |= IsAlphaType(c->channelType);
+  for (const ReadChannelDesc& c : ChannelList(transparency)) {
+    kinds.alpha |= IsAlphaType(c.channelType);
   }
   return kinds;
 }
 
 void ReadChannelList(PluginData* data, int16_t* result, const ReadChannelDesc* list,
                      PixelBuffer* buffer) {
-  int n = 0;
-  for (const ReadChannelDesc* c = list; c != nullptr && n < kMaxChannelsPerList && *result == 0;
-       c = c->next, ++n) {
-    ReadChannel(data, result, c, buffer);
+  for (const ReadChannelDesc& c : ChannelList(list)) {
+    if (*result != noErr) return;
+    ReadChannel(data, result, &c, buffer);
   }
 }
 
@@ -140,8 +133,8 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
   }
   ReadChannelList(data, result, composite, target);
   ReadChannelList(data, result, transparency, target);
-  if (*result == 0 && !kinds.alpha && depth == 8) SetOpaqueAlpha(target);
-  if (*result == 0 && target != output && !ConvertTo8Bit(target, channels < 4, output)) {
+  if (*result == noErr && !kinds.alpha && depth == 8) SetOpaqueAlpha(target);
+  if (*result == noErr && target != output && !ConvertTo8Bit(target, channels < 4, output)) {
     *result = writErr;
   }
 }
@@ -172,16 +165,16 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   const int32_t count = document->layerCount;
   ResizeFrameList(frames, static_cast<size_t>(count));
   int32_t completed = 0;
-  for (const ReadLayerDesc* layer = document->layersDescriptor;
-       layer != nullptr && completed < count && *result == 0; layer = layer->next) {
+  for (const ReadLayerDesc& layer : DocumentLayers(record)) {
+    if (completed == count || *result != noErr) break;
     FrameBuffer& frame = (*frames)[static_cast<size_t>(completed)];
-    if (!ParseFrameDuration(layer->unicodeName, &frame.duration_ms)) {
+    if (!ParseFrameDuration(layer.unicodeName, &frame.duration_ms)) {
       *result = writErr;
       break;
     }
-    ReadImage(data, result, layer->compositeChannelsList, layer->transparency, width, height,
+    ReadImage(data, result, layer.compositeChannelsList, layer.transparency, width, height,
               document->depth, &frame.pixels);
-    if (*result != 0) break;
+    if (*result != noErr) break;
     ++completed;
     if (progress != nullptr && !progress->Advance(completed, AnimationProgressTotal(count))) {
       *result = userCanceledErr;
@@ -191,7 +184,7 @@ void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* re
   // A failed read of the last layer keeps its own code, and so does memory
   // that ran out on any layer; anything else shorter than the count is a
   // gathering failure.
-  const bool last_layer_failed = completed == count - 1 && *result != 0;
+  const bool last_layer_failed = completed == count - 1 && *result != noErr;
   if (completed < count && !last_layer_failed && *result != memFullErr) *result = writErr;
 }
 

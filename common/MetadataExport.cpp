@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
@@ -20,8 +21,8 @@ OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   if (record->iCCprofileData == nullptr) return noErr;
-  OSErr error = noErr;
-  const HandleProcs* procs = LockingHandleProcs(record, &error);
+  const HandleProcs* procs = nullptr;
+  const OSErr error = LockingHandleProcs(record, &procs);
   if (procs == nullptr) return error;
   // Acquired before the lock so that a missing suite leaves nothing locked.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
@@ -71,9 +72,9 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
 
 OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {
   ClearMetadataSlots(slots);
-  OSErr result = FetchDocumentProperty(MakeFourCC("EXIF"), &slots[kExifSlot]);
+  OSErr result = FetchDocumentProperty(kExifProperty, &slots[kExifSlot]);
   if (result != noErr) return result;
-  result = FetchDocumentProperty(MakeFourCC("xmpd"), &slots[kXmpSlot]);
+  result = FetchDocumentProperty(kXmpProperty, &slots[kXmpSlot]);
   if (result != noErr) return result;
   return CollectColorProfile(record, &slots[kIccSlot]);
 }

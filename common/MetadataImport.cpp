@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 #include "common/WebPOwners.h"
 
@@ -10,19 +11,17 @@ namespace {
 
 bool IsEmpty(const WebPData& payload) { return payload.bytes == nullptr || payload.size == 0; }
 
-const FourCharCode kExifKey = MakeFourCC("EXIF");
-const FourCharCode kXmpKey = MakeFourCC("xmpd");
-
 OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
   // Without the record's handle callbacks the host takes no profile; the file
   // still opens.
-  OSErr error = noErr;
-  const HandleProcs* procs = LockingHandleProcs(record, &error);
+  const HandleProcs* procs = nullptr;
+  OSErr error = LockingHandleProcs(record, &procs);
   if (procs == nullptr) return error;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  HostHandleOwner handle = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &error);
+  HostHandleOwner handle(suite, nullptr);
+  error = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &handle);
   if (error != noErr) return error;
   record->iCCprofileData = handle.release();
   record->iCCprofileSize = static_cast<int32_t>(profile.size);
@@ -56,8 +55,8 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   if (IsEmpty(payload)) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
-  OSErr error = noErr;
-  HostHandleOwner handle = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &error);
+  HostHandleOwner handle(suite, nullptr);
+  OSErr error = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &handle);
   if (error != noErr) return error;
 
   const PropertyProcs* properties = PropertySuite();
@@ -73,9 +72,9 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
 OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {
   // The order is fixed (EXIF, XMP, profile) and the first failure stops the
   // rest; what was set before it stays set.
-  OSErr error = SetMetadataProperty(slots[kExifSlot], kExifKey);
+  OSErr error = SetMetadataProperty(slots[kExifSlot], kExifProperty);
   if (error != noErr) return error;
-  error = SetMetadataProperty(slots[kXmpSlot], kXmpKey);
+  error = SetMetadataProperty(slots[kXmpSlot], kXmpProperty);
   if (error != noErr) return error;
   return PassColorProfile(record, slots[kIccSlot].payload);
 }

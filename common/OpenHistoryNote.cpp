@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "common/HostHandleOwner.h"
+#include "common/HostKeys.h"
 #include "common/RoutineTable.h"
 
 namespace {
-
-const ResType kHistoryResource = MakeFourCC("hist");
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
@@ -48,9 +47,7 @@ void AddOpenHistoryNote(FormatRecord* record) {
   if (suite == nullptr) return;
   // The note is the text alone, without a terminator. The host copies what it
   // is given, so the handle stays the plug-in's and is disposed afterwards.
-  OSErr error = noErr;
-  const HostHandleOwner handle =
-      NewHandleWithBytes(suite, nullptr, text, kOpenTimeTextLength, &error);
-  if (error != noErr) return;
+  HostHandleOwner handle(suite, nullptr);
+  if (NewHandleWithBytes(suite, nullptr, text, kOpenTimeTextLength, &handle) != noErr) return;
   record->resourceProcs->addProc(kHistoryResource, handle.get());
 }

@@ -45,16 +45,15 @@ bool TableHasRoutine(const Table* table, Routine Table::*routine) {
   return table != nullptr && TableReaches(*table, routine) && (table->*routine) != nullptr;
 }
 
-// The record's handle callbacks when they can lock and unlock: null with
-// noErr when the host offers none (it then takes or gives no profile), null
-// with errPlugInHostInsufficient when its table is too short to hold them.
-inline const HandleProcs* LockingHandleProcs(const FormatRecord* record, OSErr* error) {
-  *error = noErr;
-  const HandleProcs* procs = record->handleProcs;
-  if (procs == nullptr) return nullptr;
-  if (!TableReaches(*procs, &HandleProcs::unlockProc)) {
-    *error = errPlugInHostInsufficient;
-    return nullptr;
-  }
-  return procs->lockProc != nullptr && procs->unlockProc != nullptr ? procs : nullptr;
+// Puts into *procs the record's handle callbacks when they can lock and
+// unlock, else null. Returns noErr, also when the host offers none (it then
+// takes or gives no profile), or errPlugInHostInsufficient when its table is
+// too short to hold them.
+inline OSErr LockingHandleProcs(const FormatRecord* record, const HandleProcs** procs) {
+  *procs = nullptr;
+  const HandleProcs* table = record->handleProcs;
+  if (table == nullptr) return noErr;
+  if (!TableReaches(*table, &HandleProcs::unlockProc)) return errPlugInHostInsufficient;
+  if (table->lockProc != nullptr && table->unlockProc != nullptr) *procs = table;
+  return noErr;
 }

@@ -1,25 +1,16 @@
 #include "common/ScriptParameters.h"
 
+#include "common/HostKeys.h"
 #include "common/HostSuites.h"
 #include "common/RoutineTable.h"
 
 namespace {
 
-constexpr DescriptorKeyID kKeyQuality = MakeFourCC("wrtq");
-constexpr DescriptorKeyID kKeyCompression = MakeFourCC("wrtc");
-constexpr DescriptorKeyID kKeyKeepExif = MakeFourCC("wrte");
-constexpr DescriptorKeyID kKeyKeepXmp = MakeFourCC("wrtx");
-constexpr DescriptorKeyID kKeyKeepColorProfile = MakeFourCC("wrtp");
-constexpr DescriptorKeyID kKeyLoopForever = MakeFourCC("wrtl");
-constexpr DescriptorKeyID kKeyUsePreview = MakeFourCC("useP");
-
 // A Handle suite that cannot dispose of a descriptor is as good as none. Asked
 // before a descriptor is taken, so that it stays with the host rather than
 // being dropped undisposed.
-bool CanDisposeDescriptors(int16_t* result) {
-  if (HandleSuite()->Dispose != nullptr) return true;
-  *result = errPlugInHostInsufficient;
-  return false;
+OSErr CheckDescriptorDisposal() {
+  return HandleSuite()->Dispose != nullptr ? noErr : errPlugInHostInsufficient;
 }
 
 // A null descriptor is not handed to the host: not every host's dispose
@@ -102,7 +93,11 @@ void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_p
     *result = errPlugInHostInsufficient;
     return;
   }
-  if (procs.openReadDescriptorProc == nullptr || !CanDisposeDescriptors(result)) return;
+  if (procs.openReadDescriptorProc == nullptr) return;
+  if (const OSErr error = CheckDescriptorDisposal(); error != noErr) {
+    *result = error;
+    return;
+  }
   DescriptorKeyID no_required_keys[] = {0};
   PIReadDescriptor token = procs.openReadDescriptorProc(parameters->descriptor, no_required_keys);
   if (token == nullptr) return;
@@ -131,7 +126,12 @@ void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int1
       procs.putBooleanProc == nullptr || procs.closeWriteDescriptorProc == nullptr) {
     return;
   }
-  if (parameters->descriptor != nullptr && !CanDisposeDescriptors(result)) return;
+  if (parameters->descriptor != nullptr) {
+    if (const OSErr error = CheckDescriptorDisposal(); error != noErr) {
+      *result = error;
+      return;
+    }
+  }
   PIWriteDescriptor token = procs.openWriteDescriptorProc();
   if (token == nullptr) return;
   procs.putIntegerProc(token, kKeyQuality, config.quality);

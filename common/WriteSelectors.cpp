@@ -21,9 +21,9 @@ void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* resul
   ScopedFrameList frames;
   GatherDocumentFrames(record, data, result, data->write_config.animation, frames.get(), &progress);
   const bool encoded =
-      *result == 0 && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress);
-  if (*result == 0 && progress.cancelled()) *result = userCanceledErr;
-  if (*result == 0 && !encoded) *result = writErr;
+      *result == noErr && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress);
+  if (*result == noErr && progress.cancelled()) *result = userCanceledErr;
+  if (*result == noErr && !encoded) *result = writErr;
 }
 
 // The host transfers the image into `data` only so that it goes on to call
@@ -60,13 +60,14 @@ void WriteStart(FormatRecord* record, PluginData* data, int16_t* result) {
   if (!HasBytes(data->encoded)) {
     // Also here: a replayed action may reach write start without options.
     if (data->write_config.animation) RefuseOverlongAnimation(record, result);
-    if (*result == 0) EncodeDocument(record, data, result);
-    if (*result == 0 && !AddMetadataChunks(data->write_config, data->metadata, &data->encoded)) {
+    if (*result == noErr) EncodeDocument(record, data, result);
+    if (*result == noErr &&
+        !AddMetadataChunks(data->write_config, data->metadata, &data->encoded)) {
       *result = writErr;
     }
   }
-  if (*result == 0) RequestDataTransfer(record, result);
-  if (*result != 0) FreeHostBuffer(&record->data);
+  if (*result == noErr) RequestDataTransfer(record, result);
+  if (*result != noErr) FreeHostBuffer(&record->data);
 }
 
 void WriteContinue(FormatRecord* record, PluginData* data, int16_t* result) {
@@ -76,7 +77,7 @@ void WriteContinue(FormatRecord* record, PluginData* data, int16_t* result) {
 
 void WriteFinish(FormatRecord* record, PluginData* data, int16_t* result) {
   ReleaseSaveState(record, data);
-  if (*result == 0) WriteScriptParameters(record, data->write_config, result);
+  if (*result == noErr) WriteScriptParameters(record, data->write_config, result);
 }
 
 void WriteLayerContinue(FormatRecord* record, PluginData*, int16_t*) {

@@ -27,6 +27,7 @@
 
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostKeys.h"
 #include "fuzz/FuzzHost.h"
 #include "host/SaveSequence.h"
 
@@ -132,21 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Document document = MakeDocument(layers, names, mode, depth);
   if (metadata) {
-    document.properties[MakeFourCC("EXIF")] = "Exif\0\0II*\0";
-    document.properties[MakeFourCC("xmpd")] = "<x:xmpmeta/>";
+    document.properties[kExifProperty] = "Exif\0\0II*\0";
+    document.properties[kXmpProperty] = "<x:xmpmeta/>";
     document.has_color_profile = true;
     document.color_profile = std::string(40, '\x11');
   }
 
   const std::string& path = WriteScratchFile(nullptr, 0);
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
-  request.descriptor =
-      SaveSettingsDescriptor({quality, compression, (flags & 1) != 0, (flags >> 1 & 1) != 0,
-                              (flags >> 2 & 1) != 0, (flags >> 3 & 1) != 0});
+  const SaveRequest request =
+      ReplayedSaveRequest(document, path,
+                          {quality, compression, (flags & 1) != 0, (flags >> 1 & 1) != 0,
+                           (flags >> 2 & 1) != 0, (flags >> 3 & 1) != 0});
 
   InputHost input_host;
   SimulatedHost& host = input_host.host();

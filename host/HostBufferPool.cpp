@@ -13,7 +13,6 @@ constexpr char kFreshByte = char(0xCD);
 }  // namespace
 
 Ptr HostBufferPool::New(uint32_t size) {
-  if (size > grant_limit_) return nullptr;
   std::unique_ptr<char[]> storage(new (std::nothrow) char[size_t(size) + kGuardBytes]);
   if (!storage) return nullptr;
   std::memset(storage.get(), kFreshByte, size);
@@ -21,8 +20,6 @@ Ptr HostBufferPool::New(uint32_t size) {
   Ptr block = storage.get();
   freed_.erase(block);
   blocks_[block] = Block{std::move(storage), size, false};
-  live_bytes_ += size;
-  if (live_bytes_ > peak_bytes_) peak_bytes_ = live_bytes_;
   return block;
 }
 
@@ -45,7 +42,6 @@ void HostBufferPool::Dispose(Ptr block) {
     violations_.Add("buffer of " + std::to_string(found->second.size) +
                     " bytes written past its end");
   }
-  live_bytes_ -= found->second.size;
   blocks_.erase(found);
   freed_.insert(block);
 }

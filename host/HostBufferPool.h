@@ -16,7 +16,7 @@ class HostBufferPool {
  public:
   explicit HostBufferPool(HostViolations& violations) : violations_(violations) {}
 
-  // A block of `size` bytes, or null when it would pass the grant limit.
+  // A block of `size` bytes, or null when there is no memory for it.
   Ptr New(uint32_t size);
   // Takes a block back. Unknown, already freed or overrun blocks are violations.
   void Dispose(Ptr block);
@@ -25,15 +25,6 @@ class HostBufferPool {
   }
   // True when [address, address + bytes) lies inside one live block.
   bool Contains(const void* address, uint64_t bytes) const;
-
-  // The largest block the host grants; larger requests get a smaller block
-  // (when the minimum allows) or none.
-  void SetGrantLimit(uint64_t bytes) { grant_limit_ = bytes; }
-  uint64_t grant_limit() const { return grant_limit_; }
-
-  size_t live_count() const { return blocks_.size(); }
-  uint64_t live_bytes() const { return live_bytes_; }
-  uint64_t peak_bytes() const { return peak_bytes_; }
 
   // Records every live block not yet reported as a leak.
   void ReportLeaks(const std::string& when);
@@ -49,7 +40,4 @@ class HostBufferPool {
   HostViolations& violations_;
   std::map<const char*, Block> blocks_;
   std::set<const char*> freed_;
-  uint64_t grant_limit_ = UINT32_MAX;
-  uint64_t live_bytes_ = 0;
-  uint64_t peak_bytes_ = 0;
 };

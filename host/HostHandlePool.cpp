@@ -100,12 +100,6 @@ void HostHandlePool::DisposeByHost(Handle handle) {
   if (IsLive(handle)) Release(handle);
 }
 
-size_t HostHandlePool::plugin_owned_count() const {
-  size_t count = 0;
-  for (Handle handle : live_) count += handle->owner == HandleOwner::kPlugin;
-  return count;
-}
-
 void HostHandlePool::ReportLeaks(const std::string& when) {
   for (Handle handle : live_) {
     if (handle->owner != HandleOwner::kPlugin || handle->reported) continue;

@@ -49,7 +49,6 @@ class HostHandlePool {
   // The host releases a handle of its own.
   void DisposeByHost(Handle handle);
 
-  size_t plugin_owned_count() const;
   // Records every plug-in owned handle not yet reported as a leak.
   void ReportLeaks(const std::string& when);
 

@@ -1,12 +1,9 @@
 #include "host/OpenSequence.h"
 
+#include "common/HostKeys.h"
 #include "host/OpenDelivery.h"
 
 namespace {
-
-const FourCharCode kExifKey = MakeFourCC("EXIF");
-const FourCharCode kXmpKey = MakeFourCC("xmpd");
-const ResType kHistoryResource = MakeFourCC("hist");
 
 class OpenRun {
  public:
@@ -134,8 +131,8 @@ class OpenRun {
   }
 
   void TakeMetadata() {
-    if (const std::string* exif = host_.properties().Find(kExifKey)) document_.exif = *exif;
-    if (const std::string* xmp = host_.properties().Find(kXmpKey)) document_.xmp = *xmp;
+    if (const std::string* exif = host_.properties().Find(kExifProperty)) document_.exif = *exif;
+    if (const std::string* xmp = host_.properties().Find(kXmpProperty)) document_.xmp = *xmp;
     for (const AddedResource& resource : host_.added_resources()) {
       if (resource.type == kHistoryResource) document_.history = resource.bytes;
     }
@@ -158,8 +155,8 @@ bool OpenWebPFile(SimulatedHost& host, const std::string& path, const OpenOption
   host.ResetRecord();
   if (options.adjust_record) options.adjust_record(host.record());
   // A new document: nothing of an earlier one counts as received.
-  host.properties().Erase(kExifKey);
-  host.properties().Erase(kXmpKey);
+  host.properties().Erase(kExifProperty);
+  host.properties().Erase(kXmpProperty);
   host.added_resources().clear();
   OpenRun(host, options, document).Run();
   host.file().Close();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "common/HostKeys.h"
 #include "host/SimulatedHost.h"
 #include "host/UnexpectedRoutine.h"
 
@@ -249,12 +250,12 @@ void SaveDescriptorParameters::CheckClosed(SimulatedHost& host) {
 }
 
 std::vector<DescriptorEntry> SaveSettingsDescriptor(const ActionSaveSettings& settings) {
-  return {{MakeFourCC("wrtq"), kDescTypeInteger, settings.quality},
-          {MakeFourCC("wrtc"), kDescTypeInteger, settings.compression},
-          {MakeFourCC("wrte"), kDescTypeBoolean, settings.keep_exif},
-          {MakeFourCC("wrtx"), kDescTypeBoolean, settings.keep_xmp},
-          {MakeFourCC("wrtp"), kDescTypeBoolean, settings.keep_color_profile},
-          {MakeFourCC("wrtl"), kDescTypeBoolean, settings.loop_forever}};
+  return {{kKeyQuality, kDescTypeInteger, settings.quality},
+          {kKeyCompression, kDescTypeInteger, settings.compression},
+          {kKeyKeepExif, kDescTypeBoolean, settings.keep_exif},
+          {kKeyKeepXmp, kDescTypeBoolean, settings.keep_xmp},
+          {kKeyKeepColorProfile, kDescTypeBoolean, settings.keep_color_profile},
+          {kKeyLoopForever, kDescTypeBoolean, settings.loop_forever}};
 }
 
 std::string DescribeEntries(const std::vector<DescriptorEntry>& entries) {

@@ -29,14 +29,13 @@ Handle MakeDescriptorHandle(SimulatedHost& host, const std::vector<DescriptorEnt
 std::vector<DescriptorEntry> DescriptorEntries(SimulatedHost& host, Handle descriptor);
 
 // The record's descriptor parameters with the host's read and write procs,
-// complete tables of their own that a test may cut short.
-// Tokens the plug-in opens and never closes are violations at CheckClosed.
+// complete tables of their own that a test may cut short through the
+// parameters. Tokens the plug-in opens and never closes are violations at
+// CheckClosed.
 class SaveDescriptorParameters {
  public:
   SaveDescriptorParameters();
   PIDescriptorParameters* get() { return &parameters_; }
-  ReadDescriptorProcs& read_procs() { return read_procs_; }
-  WriteDescriptorProcs& write_procs() { return write_procs_; }
   // Records a violation for every token still open.
   static void CheckClosed(SimulatedHost& host);
 

@@ -98,106 +98,159 @@ std::string CheckOutput(const std::string& path, const SaveOutcome& outcome) {
   return {};
 }
 
+// One save: the record set up from the request, the options, the estimate,
+// the write, and what the plug-in left behind.
+class SaveRun {
+ public:
+  SaveRun(SimulatedHost& host, const SaveRequest& request)
+      : host_(host),
+        record_(host.record()),
+        request_(request),
+        descriptor_(*request.document),
+        length_at_open_(FileLength(request.output_path)) {}
+  ~SaveRun() {
+    if (profile_ != nullptr) host_.handles().DisposeByHost(profile_);
+    host_.hooks().can_read = nullptr;
+    host_.hooks().read_pixels = nullptr;
+    record_.documentInfo = nullptr;
+    record_.descriptorParameters = nullptr;
+  }
+  SaveRun(const SaveRun&) = delete;
+  SaveRun& operator=(const SaveRun&) = delete;
+
+  SaveOutcome Run() {
+    SetUp();
+    RunOptions();
+    if (outcome_.result == 0) RunEstimates();
+    RunWrite();
+    host_.file().Close();
+    TakeOutcome();
+    return outcome_;
+  }
+
+ private:
+  void SetUp() {
+    host_.ResetRecord();
+    const Document& document = *request_.document;
+    DescribeDocument(request_, &descriptor_, &record_);
+    descriptor_.ServePorts(host_);
+    for (const auto& [key, bytes] : document.properties) host_.properties().Set(key, bytes);
+    if (document.has_color_profile) {
+      profile_ = host_.handles().NewWithBytes(document.color_profile.data(),
+                                              document.color_profile.size(), HandleOwner::kHost);
+      record_.iCCprofileData = profile_;
+      record_.iCCprofileSize = static_cast<int32_t>(document.color_profile.size());
+    }
+    if (request_.scripting) {
+      parameters_.get()->playInfo = request_.play_info;
+      if (request_.has_descriptor) {
+        parameters_.get()->descriptor = MakeDescriptorHandle(host_, request_.descriptor);
+      }
+      record_.descriptorParameters = parameters_.get();
+    }
+    if (request_.adjust_record) request_.adjust_record(record_);
+  }
+
+  void Step(int16_t selector, const char* name) {
+    if (outcome_.result != 0) return;
+    outcome_.result = host_.Call(selector);
+    if (outcome_.result != 0) outcome_.failed_step = name;
+  }
+
+  void RunOptions() {
+    Step(formatSelectorOptionsPrepare, "options prepare");
+    Step(formatSelectorOptionsStart, "options start");
+    for (int i = 0; outcome_.result == 0 && record_.data != nullptr; ++i) {
+      if (i == kMaxContinueCalls) {
+        host_.violations().Add("options continue asked for data without end");
+        break;
+      }
+      Step(formatSelectorOptionsContinue, "options continue");
+    }
+    Step(formatSelectorOptionsFinish, "options finish");
+    // A descriptor the plug-in did not consume at options start is the
+    // host's again once the options are settled.
+    TakeBackDescriptor(host_, parameters_.get());
+  }
+
+  void RunEstimates() {
+    const EstimateOutcome estimate = RunEstimate(host_);
+    if (estimate.result != 0) {
+      outcome_.result = estimate.result;
+      outcome_.failed_step = "estimate";
+    }
+  }
+
+  void RunWrite() {
+    Step(formatSelectorWritePrepare, "write prepare");
+    if (outcome_.result != 0) return;
+    Step(formatSelectorWriteStart, "write start");
+    while (outcome_.result == 0 && record_.data != nullptr) {
+      if (outcome_.write_continue_calls == kMaxContinueCalls) {
+        host_.violations().Add("write continue asked for data without end");
+        break;
+      }
+      TransferImage(host_);
+      // The file is written in one go by write continue: nothing before it.
+      if (FileLength(request_.output_path) != length_at_open_) {
+        host_.violations().Add("bytes reached the file before write continue " +
+                               std::to_string(outcome_.write_continue_calls + 1));
+      }
+      ++outcome_.write_continue_calls;
+      Step(formatSelectorWriteContinue, "write continue");
+    }
+    // Called after a failed start or continue too, so the plug-in can release.
+    const int16_t finish = host_.Call(formatSelectorWriteFinish, outcome_.result);
+    if (outcome_.result == 0 && finish != 0) {
+      outcome_.result = finish;
+      outcome_.failed_step = "write finish";
+    }
+  }
+
+  void TakeOutcome() {
+    if (record_.errorString != nullptr && (*record_.errorString)[0] != 0) {
+      const unsigned char* pascal = *record_.errorString;
+      outcome_.error_string.assign(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
+    }
+    SaveDescriptorParameters::CheckClosed(host_);
+    if (parameters_.get()->descriptor != nullptr) {
+      outcome_.recorded = outcome_.result == 0;
+      outcome_.recorded_descriptor = TakeBackDescriptor(host_, parameters_.get());
+    }
+  }
+
+  SimulatedHost& host_;
+  FormatRecord& record_;
+  const SaveRequest& request_;
+  DocumentDescriptor descriptor_;
+  SaveDescriptorParameters parameters_;
+  Handle profile_ = nullptr;
+  const uint64_t length_at_open_;
+  SaveOutcome outcome_;
+};
+
 }  // namespace
 
+SaveRequest ReplayedSaveRequest(const Document& document, const std::string& output_path,
+                                const ActionSaveSettings& settings) {
+  SaveRequest request;
+  request.document = &document;
+  request.output_path = output_path;
+  request.play_info = plugInDialogDontDisplay;
+  request.has_descriptor = true;
+  request.descriptor = SaveSettingsDescriptor(settings);
+  return request;
+}
+
 SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
-  SaveOutcome outcome;
   std::string error;
   if (!host.file().Open(request.output_path, request.output_access, &error)) {
+    SaveOutcome outcome;
     outcome.result = writErr;
     outcome.failed_step = error;
     return outcome;
   }
-  const uint64_t length_at_open = FileLength(request.output_path);
-  host.ResetRecord();
-  FormatRecord& record = host.record();
-  const Document& document = *request.document;
-  DocumentDescriptor descriptor(document);
-  DescribeDocument(request, &descriptor, &record);
-  descriptor.ServePorts(host);
-  for (const auto& [key, bytes] : document.properties) host.properties().Set(key, bytes);
-  Handle profile = nullptr;
-  if (document.has_color_profile) {
-    profile = host.handles().NewWithBytes(document.color_profile.data(),
-                                          document.color_profile.size(), HandleOwner::kHost);
-    record.iCCprofileData = profile;
-    record.iCCprofileSize = static_cast<int32_t>(document.color_profile.size());
-  }
-  SaveDescriptorParameters parameters;
-  if (request.scripting) {
-    parameters.get()->playInfo = request.play_info;
-    if (request.has_descriptor) {
-      parameters.get()->descriptor = MakeDescriptorHandle(host, request.descriptor);
-    }
-    record.descriptorParameters = parameters.get();
-  }
-  if (request.adjust_record) request.adjust_record(record);
-
-  auto step = [&](int16_t selector, const char* name) {
-    if (outcome.result != 0) return;
-    outcome.result = host.Call(selector);
-    if (outcome.result != 0) outcome.failed_step = name;
-  };
-  step(formatSelectorOptionsPrepare, "options prepare");
-  step(formatSelectorOptionsStart, "options start");
-  for (int i = 0; outcome.result == 0 && record.data != nullptr; ++i) {
-    if (i == kMaxContinueCalls) {
-      host.violations().Add("options continue asked for data without end");
-      break;
-    }
-    step(formatSelectorOptionsContinue, "options continue");
-  }
-  step(formatSelectorOptionsFinish, "options finish");
-  // A descriptor the plug-in did not consume at options start is the
-  // host's again once the options are settled.
-  TakeBackDescriptor(host, parameters.get());
-  if (outcome.result == 0) {
-    const EstimateOutcome estimate = RunEstimate(host);
-    if (estimate.result != 0) {
-      outcome.result = estimate.result;
-      outcome.failed_step = "estimate";
-    }
-  }
-  step(formatSelectorWritePrepare, "write prepare");
-  if (outcome.result == 0) {
-    step(formatSelectorWriteStart, "write start");
-    while (outcome.result == 0 && record.data != nullptr) {
-      if (outcome.write_continue_calls == kMaxContinueCalls) {
-        host.violations().Add("write continue asked for data without end");
-        break;
-      }
-      TransferImage(host);
-      // The file is written in one go by write continue: nothing before it.
-      if (FileLength(request.output_path) != length_at_open) {
-        host.violations().Add("bytes reached the file before write continue " +
-                              std::to_string(outcome.write_continue_calls + 1));
-      }
-      ++outcome.write_continue_calls;
-      step(formatSelectorWriteContinue, "write continue");
-    }
-    // Called after a failed start or continue too, so the plug-in can release.
-    const int16_t finish = host.Call(formatSelectorWriteFinish, outcome.result);
-    if (outcome.result == 0 && finish != 0) {
-      outcome.result = finish;
-      outcome.failed_step = "write finish";
-    }
-  }
-  host.file().Close();
-
-  if (record.errorString != nullptr && (*record.errorString)[0] != 0) {
-    const unsigned char* pascal = *record.errorString;
-    outcome.error_string.assign(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
-  }
-  SaveDescriptorParameters::CheckClosed(host);
-  if (parameters.get()->descriptor != nullptr) {
-    outcome.recorded = outcome.result == 0;
-    outcome.recorded_descriptor = TakeBackDescriptor(host, parameters.get());
-  }
-  if (profile != nullptr) host.handles().DisposeByHost(profile);
-  host.hooks().can_read = nullptr;
-  host.hooks().read_pixels = nullptr;
-  record.documentInfo = nullptr;
-  record.descriptorParameters = nullptr;
+  SaveOutcome outcome = SaveRun(host, request).Run();
   host.CheckSequenceEnd("save");
   outcome.file_problem = CheckOutput(request.output_path, outcome);
   return outcome;

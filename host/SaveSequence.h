@@ -40,6 +40,12 @@ struct SaveOutcome {
   std::string file_problem;  // set when the output is not what a save must leave
 };
 
+// A save as an action replays it: no dialog, and the settings the action
+// recorded handed over as its descriptor. The document must outlive the
+// request.
+SaveRequest ReplayedSaveRequest(const Document& document, const std::string& output_path,
+                                const ActionSaveSettings& settings = {});
+
 // Opens the output, runs the whole sequence on the host's record (reset
 // first) and closes the output. Contract breaches go to host.violations().
 SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request);

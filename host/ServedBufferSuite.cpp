@@ -13,15 +13,9 @@ Ptr BufferNew(uint32_t* requestedSize, uint32_t minimumSize) {
     call.host->violations().Add("Buffer.New without a requested size");
     return nullptr;
   }
-  // Like the real host, grant less than asked when that still meets the
-  // minimum, and tell the plug-in through *requestedSize.
-  HostBufferPool& buffers = call.host->buffers();
-  uint64_t grant = *requestedSize;
-  if (grant > buffers.grant_limit()) grant = buffers.grant_limit();
-  if (grant < minimumSize) return nullptr;
-  Ptr block = buffers.New(uint32_t(grant));
-  if (block != nullptr) *requestedSize = uint32_t(grant);
-  return block;
+  // The host grants the requested size, which must meet the minimum.
+  if (*requestedSize < minimumSize) return nullptr;
+  return call.host->buffers().New(*requestedSize);
 }
 
 void BufferDispose(Ptr* buffer) {

@@ -9,7 +9,10 @@ namespace {
 
 SimulatedHost* current_host = nullptr;
 
-bool EndsSequence(int16_t selector) {
+// The selectors after which the host expects every suite back. This is the
+// host's own reading of the protocol, kept apart from the plug-in's list so
+// that the check after each call does not take the plug-in's word for it.
+bool HostEndsSequenceAfter(int16_t selector) {
   return selector == formatSelectorAbout || selector == formatSelectorReadFinish ||
          selector == formatSelectorOptionsFinish || selector == formatSelectorEstimateFinish ||
          selector == formatSelectorWriteFinish || selector == formatSelectorFilterFile;
@@ -83,7 +86,7 @@ int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
   // An escaping exception (-1) leaves the suites acquired until the next
   // releasing call, by the plug-in's contract, also when it ends a sequence;
   // every other end must not.
-  if (result != -1 && (EndsSequence(selector) || result != 0)) {
+  if (result != -1 && (HostEndsSequenceAfter(selector) || result != 0)) {
     suites_.ReportUnreleased("after selector " + std::to_string(selector) + " returned " +
                              std::to_string(result));
   }

@@ -63,7 +63,6 @@ class SimulatedHost {
   // After a call that ends a sequence (0, 4, 8, 12, 16, 17) or fails with a
   // host code, any suite still acquired is a violation.
   int16_t Call(int16_t selector, int16_t result_on_entry = 0);
-  bool in_call() const { return in_call_; }
   // A violation when a callback arrives outside a PluginMain call.
   void RequireInCall(const char* who);
 
@@ -90,11 +89,6 @@ class SimulatedHost {
   std::vector<std::string>& browsed_urls() { return browsed_urls_; }
   SPPluginRef plugin_ref() { return &plugin_record_; }
   SPAccessRef access_ref() { return &access_record_; }
-  // The routine tables this host hands over in its records. Each host has its
-  // own copy, which a test may cut short (the count) or thin out before a call.
-  HandleProcs& handle_procs() { return handle_procs_; }
-  ResourceProcs& resource_procs() { return resource_procs_; }
-  PropertyProcs& property_procs() { return property_procs_; }
   // The window that owns the plug-in's dialogs (0 natively).
   intptr_t main_window() const { return main_window_.handle(); }
 
@@ -116,6 +110,8 @@ class SimulatedHost {
   std::vector<std::string> browsed_urls_;
   HostPluginRecord plugin_record_;
   HostAccessRecord access_record_{&plugin_record_};
+  // The routine tables the record points at. Each host has its own copy,
+  // which a test may cut short (the count) or thin out through the record.
   HandleProcs handle_procs_;
   ResourceProcs resource_procs_;
   PropertyProcs property_procs_;

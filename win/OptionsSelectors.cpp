@@ -1,9 +1,12 @@
 #include "win/OptionsSelectors.h"
 
+#include <string>
+
 #include "common/AnimationLength.h"
 #include "common/ErrorString.h"
 #include "common/FormatLimits.h"
 #include "common/FrameLayerName.h"
+#include "common/HostList.h"
 #include "common/ImageGathering.h"
 #include "common/MetadataExport.h"
 #include "common/PlaneLayout.h"
@@ -14,7 +17,12 @@ namespace {
 
 // The error string is a host byte string, so the text stays plain ASCII.
 constexpr char kNotRgbMessage[] = "Image > Mode is not RGB Color";
-constexpr char kTooLargeMessage[] = "WebP images can be at most 16383 x 16383 pixels";
+
+// "WebP images can be at most 16383 x 16383 pixels"
+std::string TooLargeMessage() {
+  const std::string side = std::to_string(kMaxWebPDimension);
+  return "WebP images can be at most " + side + " x " + side + " pixels";
+}
 
 }  // namespace
 
@@ -28,7 +36,7 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
   // Refused here, before anything is gathered, rather than as an encoder
   // failure at write start that the host would show as a disk error.
   if (HostImageWidth(record) > kMaxWebPDimension || HostImageHeight(record) > kMaxWebPDimension) {
-    ReportErrorString(record, kTooLargeMessage);
+    ReportErrorString(record, TooLargeMessage().c_str());
     *result = errReportString;
     return;
   }
@@ -37,12 +45,10 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
 }
 
 bool DetectAnimation(const FormatRecord* record) {
-  if (record->documentInfo == nullptr) return false;
-  int walked = 0;
-  for (const ReadLayerDesc* layer = record->documentInfo->layersDescriptor;
-       layer != nullptr && walked < kMaxLayersWalked; layer = layer->next) {
+  int32_t walked = 0;
+  for (const ReadLayerDesc& layer : DocumentLayers(record)) {
     int32_t duration = 0;
-    if (!ParseFrameDuration(layer->unicodeName, &duration)) return false;
+    if (!ParseFrameDuration(layer.unicodeName, &duration)) return false;
     ++walked;
   }
   return walked >= 2 && walked <= kMaxAnimationFrames;
@@ -54,21 +60,22 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
   ReadScriptParameters(record, &settings, nullptr, result);
   settings.animation = DetectAnimation(record);
   ReleaseWebPData(&data->encoded);
-  if (*result == 0) *result = CollectMetadata(record, data->metadata);
+  if (*result == noErr) *result = CollectMetadata(record, data->metadata);
 
   const PIDescriptorParameters* parameters = record->descriptorParameters;
   const bool show_dialog = parameters == nullptr || parameters->playInfo == plugInDialogDisplay;
   if (show_dialog) {
     ScopedFrameList frames;
-    if (*result == 0) GatherDocumentFrames(record, data, result, settings.animation, frames.get());
-    if (*result == 0 &&
+    if (*result == noErr)
+      GatherDocumentFrames(record, data, result, settings.animation, frames.get());
+    if (*result == noErr &&
         !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
                           frames.get(), record->depth != 8, &data->encoded,
                           record->displayPixels)) {
       *result = userCanceledErr;
     }
-    if (*result != 0) ReleaseWebPData(&data->encoded);
+    if (*result != noErr) ReleaseWebPData(&data->encoded);
   }
-  if (*result != 0) ClearMetadataSlots(data->metadata);
+  if (*result != noErr) ClearMetadataSlots(data->metadata);
   record->data = nullptr;
 }

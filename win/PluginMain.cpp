@@ -64,16 +64,13 @@ bool EndsSequence(int16_t selector) {
          selector == formatSelectorWriteFinish || selector == formatSelectorFilterFile;
 }
 
-// Creates the state block on the first call. False when the call must end at
-// once (the result then says why).
-bool CreatePluginData(FormatRecord* record, intptr_t* slot, int16_t* result) {
+// Creates the state block on the first call. Anything but noErr ends the call
+// at once with that result.
+OSErr CreatePluginData(FormatRecord* record, intptr_t* slot) {
   // The block comes from the C runtime's heap, which outlives this module:
   // the host may unload and load the module again while keeping the slot.
   void* memory = std::malloc(sizeof(PluginData));
-  if (memory == nullptr) {
-    *result = memFullErr;
-    return false;
-  }
+  if (memory == nullptr) return memFullErr;
   PluginData* data = new (memory) PluginData;
   *slot = reinterpret_cast<intptr_t>(data);
   InitializePluginData(data);
@@ -83,12 +80,9 @@ bool CreatePluginData(FormatRecord* record, intptr_t* slot, int16_t* result) {
       (basic != nullptr && basic->AcquireSuite != nullptr)
           ? basic->AcquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion3, &channel_ports)
           : errPlugInHostInsufficient;
-  if (error != 0 || channel_ports == nullptr) {
-    *result = errPlugInHostInsufficient;
-    return false;
-  }
+  if (error != 0 || channel_ports == nullptr) return errPlugInHostInsufficient;
   data->channel_ports = static_cast<const PSChannelPortsSuite1*>(channel_ports);
-  return true;
+  return noErr;
 }
 
 void RunSelector(int16_t selector, void* param_block, intptr_t* slot, int16_t* result) {
@@ -104,7 +98,13 @@ void RunSelector(int16_t selector, void* param_block, intptr_t* slot, int16_t* r
     SPPluginRef plugin_ref = static_cast<SPPluginRef>(record->plugInRef);
     if (record->HostSupports32BitCoordinates != 0) record->PluginUsing32BitCoordinates = 1;
 
-    if (*slot == 0 && !CreatePluginData(record, slot, result)) return;
+    if (*slot == 0) {
+      const OSErr error = CreatePluginData(record, slot);
+      if (error != noErr) {
+        *result = error;
+        return;
+      }
+    }
     PluginData* data = reinterpret_cast<PluginData*>(*slot);
     SetMetadataTags(data->metadata);
 
@@ -114,7 +114,7 @@ void RunSelector(int16_t selector, void* param_block, intptr_t* slot, int16_t* r
       operation(record, data, result);
     }
   }
-  if (EndsSequence(selector) || *result != 0) ReleaseHostSuites();
+  if (EndsSequence(selector) || *result != noErr) ReleaseHostSuites();
 }
 
 }  // namespace

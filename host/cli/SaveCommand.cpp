@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/FormatLimits.h"
+#include "common/HostKeys.h"
 #include "host/PngReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
@@ -65,11 +66,11 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
   std::string bytes;
   if (!options.exif_path.empty()) {
     if (!ReadFile(options.exif_path, &bytes, error)) return false;
-    document->properties[MakeFourCC("EXIF")] = bytes;
+    document->properties[kExifProperty] = bytes;
   }
   if (!options.xmp_path.empty()) {
     if (!ReadFile(options.xmp_path, &bytes, error)) return false;
-    document->properties[MakeFourCC("xmpd")] = bytes;
+    document->properties[kXmpProperty] = bytes;
   }
   if (!options.icc_path.empty()) {
     if (!ReadFile(options.icc_path, &document->color_profile, error)) return false;
@@ -110,14 +111,9 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   if (!module) return kExitEnvironment;
 
   const std::string staging = StagingPath(options.output);
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = staging;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
   ActionSaveSettings settings = options.settings;
   settings.compression = kCompressions.at(options.compression);
-  request.descriptor = SaveSettingsDescriptor(settings);
+  const SaveRequest request = ReplayedSaveRequest(document, staging, settings);
   int exit_code = kExitOk;
   SimulatedHost host(*module);
   SaveOutcome outcome;

@@ -27,11 +27,6 @@ using fs_path = std::filesystem::path;
 constexpr int kWidth = 67;
 constexpr int kHeight = 45;
 
-std::vector<DescriptorEntry> Settings(int32_t quality, int32_t compression, bool exif = false,
-                                      bool xmp = false, bool icc = false, bool loop = true) {
-  return SaveSettingsDescriptor({quality, compression, exif, xmp, icc, loop});
-}
-
 RgbaImage Image(const Bytes& rgba, int width = kWidth, int height = kHeight) {
   return RgbaImage{width, height, rgba};
 }
@@ -50,16 +45,11 @@ class SaveReferenceTools : public ::testing::Test {
 
   // Saves the document as a replayed action with these settings; the save
   // must succeed without a contract violation.
-  fs_path Save(const Document& document, const std::vector<DescriptorEntry>& settings) {
+  fs_path Save(const Document& document, const ActionSaveSettings& settings) {
     const fs_path path = dir_ / ("saved-" + std::to_string(++files_) + ".webp");
     SimulatedHost host(ModuleUnderTest());
-    SaveRequest request;
-    request.document = &document;
-    request.output_path = path.string();
-    request.play_info = plugInDialogDontDisplay;
-    request.has_descriptor = true;
-    request.descriptor = settings;
-    const SaveOutcome outcome = RunSave(host, request);
+    const SaveOutcome outcome =
+        RunSave(host, ReplayedSaveRequest(document, path.string(), settings));
     EXPECT_EQ(outcome.result, 0) << outcome.failed_step;
     EXPECT_EQ(outcome.file_problem, "");
     host.CheckTeardown();
@@ -96,7 +86,7 @@ TEST_P(SaveLossless, QualityHundredDecodesToTheDocumentExactly) {
   if (!c.alpha) rgba = test_webp::Opaque(rgba);
   const Document document =
       MakeDocument({Image(rgba)}, {u"Background"}, plugInModeRGBColor, c.depth);
-  const fs_path file = Save(document, Settings(100, 1));
+  const fs_path file = Save(document, ActionSaveSettings{100, 1});
   EXPECT_EQ(Decode(file), rgba);
   EXPECT_NE(Run("webpinfo " + Quoted(file)).find("No error detected."), std::string::npos);
 }
@@ -113,7 +103,7 @@ TEST_F(SaveReferenceTools, NinetyEightAndNinetyNineAreNearLossless) {
   const Document document = MakeDocument({Image(rgba)}, {}, plugInModeRGBColor, 8);
   for (int quality : {98, 99}) {
     SCOPED_TRACE(quality);
-    const fs_path file = Save(document, Settings(quality, 1));
+    const fs_path file = Save(document, ActionSaveSettings{quality, 1});
     const Bytes bytes = test_tools::ReadBytes(file);
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "VP8L");
     EXPECT_GT(Psnr(Decode(file), rgba), 38.0);
@@ -136,7 +126,7 @@ TEST_P(SaveLossy, MatchesCwebpWithTheSameSettings) {
   const LossyCase& c = GetParam();
   const Bytes rgba = test_webp::TestPattern(kWidth, kHeight);
   const Document document = MakeDocument({Image(rgba)}, {}, plugInModeRGBColor, 8);
-  const fs_path ours = Save(document, Settings(c.quality, c.compression));
+  const fs_path ours = Save(document, ActionSaveSettings{c.quality, c.compression});
 
   WebPConfig config;
   ASSERT_TRUE(WebPConfigInit(&config));
@@ -187,7 +177,7 @@ TEST_F(SaveReferenceTools, KeepFlagsPutExactlyTheKeptChunksInContainerOrder) {
   ASSERT_TRUE(EncodeStill(pixels, plain, &encoder_file));
   const Bytes expected_plain(encoder_file.bytes, encoder_file.bytes + encoder_file.size);
   WebPFree(const_cast<uint8_t*>(encoder_file.bytes));
-  EXPECT_EQ(test_tools::ReadBytes(Save(document, Settings(75, 1))), expected_plain);
+  EXPECT_EQ(test_tools::ReadBytes(Save(document, ActionSaveSettings{75, 1})), expected_plain);
 
   struct Case {
     bool exif, xmp, icc;
@@ -200,7 +190,7 @@ TEST_F(SaveReferenceTools, KeepFlagsPutExactlyTheKeptChunksInContainerOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.exif << c.xmp << c.icc);
-    const fs_path file = Save(document, Settings(75, 1, c.exif, c.xmp, c.icc));
+    const fs_path file = Save(document, ActionSaveSettings{75, 1, c.exif, c.xmp, c.icc});
     std::vector<std::string> order;
     for (const test_webp::Chunk& chunk : test_webp::ChunksOf(test_tools::ReadBytes(file))) {
       order.push_back(chunk.fourcc);
@@ -240,7 +230,7 @@ TEST_F(SaveReferenceTools, AnimationsKeepFramesDurationsAndTheLoopCount) {
   const Document document = MakeDocument(frames, names, plugInModeRGBColor, 8);
   for (bool loop : {true, false}) {
     SCOPED_TRACE(loop);
-    const fs_path file = Save(document, Settings(100, 1, false, false, false, loop));
+    const fs_path file = Save(document, ActionSaveSettings{100, 1, false, false, false, loop});
     const std::string info = Run("webpmux -info " + Quoted(file));
     EXPECT_NE(info.find("Number of frames: 3"), std::string::npos) << info;
     EXPECT_NE(info.find(loop ? "Loop Count : 0" : "Loop Count : 1"), std::string::npos) << info;

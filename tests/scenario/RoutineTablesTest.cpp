@@ -76,12 +76,7 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
                                      {u"Background"}, plugInModeRGBColor, 8);
     document.has_color_profile = true;
     document.color_profile = "profile";
-    SaveRequest request;
-    request.document = &document;
-    request.output_path = WriteScratchFile("short-table.webp", "");
-    request.play_info = plugInDialogDontDisplay;
-    request.has_descriptor = true;
-    request.descriptor = SaveSettingsDescriptor({});
+    SaveRequest request = ReplayedSaveRequest(document, WriteScratchFile("short-table.webp", ""));
     request.adjust_record = c.cut;
     const SaveOutcome outcome = RunSave(host, request);
     EXPECT_EQ(outcome.result, c.result);

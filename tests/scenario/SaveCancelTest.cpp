@@ -29,13 +29,8 @@ Document Frames(size_t count, int32_t size) {
 }
 
 SaveRequest Replay(const Document& document, const std::string& path) {
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
+  SaveRequest request = ReplayedSaveRequest(document, path);
   request.output_access = FileAccess::kWriteOnly;  // the host keeps the file as it is
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
-  request.descriptor = SaveSettingsDescriptor({});
   return request;
 }
 

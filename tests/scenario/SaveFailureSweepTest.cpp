@@ -84,12 +84,7 @@ SweepExpectation AnimationSaveExpectation(const SweptCall& call) {
 
 void SweepSave(const Document& document, std::function<SweepExpectation(const SweptCall&)> expect) {
   const std::string path = WriteScratchFile("swept.webp", "");
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
-  request.descriptor = SaveSettingsDescriptor({82, 2, true, true, true, false});
+  const SaveRequest request = ReplayedSaveRequest(document, path, {82, 2, true, true, true, false});
   SweepSequence sequence;
   sequence.run = [&](SimulatedHost& host) {
     const SaveOutcome outcome = RunSave(host, request);

@@ -38,23 +38,6 @@ Document LayeredDocument(size_t count, int32_t size = 4, int32_t duration_ms = 4
   return MakeDocument(images, names, plugInModeRGBColor, 8);
 }
 
-std::vector<DescriptorEntry> Settings(int32_t quality, int32_t compression, bool exif, bool xmp,
-                                      bool icc, bool loop) {
-  return SaveSettingsDescriptor({quality, compression, exif, xmp, icc, loop});
-}
-
-SaveRequest Replay(const Document& document, const std::string& path,
-                   std::vector<DescriptorEntry> settings = Settings(75, 1, false, false, false,
-                                                                    true)) {
-  SaveRequest request;
-  request.document = &document;
-  request.output_path = path;
-  request.play_info = plugInDialogDontDisplay;
-  request.has_descriptor = true;
-  request.descriptor = std::move(settings);
-  return request;
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -73,13 +56,14 @@ TEST(SaveScenario, AReplayedSaveUsesTheScriptedSettingsAndRecordsTheSixKeys) {
   SimulatedHost host(ModuleUnderTest());
   const Document document = StillDocument(9, 7);
   const std::string path = WriteScratchFile("still.webp", "");
-  const std::vector<DescriptorEntry> scripted = Settings(100, 0, false, true, false, false);
-  const SaveOutcome outcome = RunSave(host, Replay(document, path, scripted));
+  const ActionSaveSettings scripted{100, 0, false, true, false, false};
+  const SaveOutcome outcome = RunSave(host, ReplayedSaveRequest(document, path, scripted));
   ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
   EXPECT_EQ(outcome.file_problem, "");
   EXPECT_EQ(outcome.write_continue_calls, 1);
   ASSERT_TRUE(outcome.recorded);
-  EXPECT_EQ(outcome.recorded_descriptor, scripted) << DescribeEntries(outcome.recorded_descriptor);
+  EXPECT_EQ(outcome.recorded_descriptor, SaveSettingsDescriptor(scripted))
+      << DescribeEntries(outcome.recorded_descriptor);
   EXPECT_EQ(FileBytes(path).substr(12, 4), "VP8L");  // quality 100 is lossless
   host.CheckTeardown();
   EXPECT_NO_HOST_VIOLATIONS(host);
@@ -104,7 +88,7 @@ TEST_P(SaveRefusal, OptionsPrepareRefusesWithAMessageAndNothingIsWritten) {
   const Document document = c.frames > 0 ? LayeredDocument(c.frames, c.width, 16777215)
                                          : StillDocument(c.width, c.height, c.mode);
   const std::string path = WriteScratchFile("refused.webp", "");
-  const SaveOutcome outcome = RunSave(host, Replay(document, path));
+  const SaveOutcome outcome = RunSave(host, ReplayedSaveRequest(document, path));
   EXPECT_EQ(outcome.result, errReportString);
   EXPECT_EQ(outcome.failed_step, "options prepare");
   EXPECT_EQ(outcome.error_string, c.message);
@@ -142,7 +126,7 @@ TEST(SaveScenario, LayersWithDurationsAreAnAnimationUpTo4095) {
     Document document = LayeredDocument(c.layers, 2);
     if (c.last_unnamed) document.layers.back().name = u"Layer 3";
     const std::string path = WriteScratchFile("layers.webp", "");
-    const SaveOutcome outcome = RunSave(host, Replay(document, path));
+    const SaveOutcome outcome = RunSave(host, ReplayedSaveRequest(document, path));
     ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
     EXPECT_EQ(outcome.file_problem, "");
     const std::string bytes = FileBytes(path);
@@ -186,8 +170,9 @@ TEST(SaveScenario, DeepSamplesConvertByTheHostsRanges) {
     }
     SimulatedHost host(ModuleUnderTest());
     const std::string path = WriteScratchFile("deep.webp", "");
-    const SaveOutcome outcome =
-        RunSave(host, Replay(document, path, Settings(100, 1, false, false, false, true)));
+    const SaveOutcome outcome = RunSave(
+        host,
+        ReplayedSaveRequest(document, path, ActionSaveSettings{100, 1, false, false, false, true}));
     ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
     const std::string bytes = FileBytes(path);
     int width = 0, height = 0;
@@ -216,7 +201,7 @@ TEST(SaveScenario, WideDocumentsAndOlderHostsSave) {
     SimulatedHost host(ModuleUnderTest());
     const Document document = StillDocument(c.width, c.height);
     const std::string path = WriteScratchFile("wide.webp", "");
-    SaveRequest request = Replay(document, path);
+    SaveRequest request = ReplayedSaveRequest(document, path);
     request.host_lacks_32bit_coordinates = c.host_lacks_32bit;
     const SaveOutcome outcome = RunSave(host, request);
     ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
@@ -230,7 +215,7 @@ TEST(SaveScenario, AnOutputThatCannotBeWrittenFailsWithWritErr) {
   SimulatedHost host(ModuleUnderTest());
   const Document document = StillDocument(5, 5);
   const std::string read_only = WriteScratchFile("read-only.webp", "old contents");
-  SaveRequest request = Replay(document, read_only);
+  SaveRequest request = ReplayedSaveRequest(document, read_only);
   request.output_access = FileAccess::kRead;
   SaveOutcome outcome = RunSave(host, request);
   EXPECT_EQ(outcome.result, writErr);
@@ -238,12 +223,12 @@ TEST(SaveScenario, AnOutputThatCannotBeWrittenFailsWithWritErr) {
   EXPECT_FALSE(outcome.recorded);
   EXPECT_EQ(FileBytes(read_only), "old contents");
   if (std::filesystem::exists("/dev/full")) {
-    outcome = RunSave(host, Replay(document, "/dev/full"));
+    outcome = RunSave(host, ReplayedSaveRequest(document, "/dev/full"));
     EXPECT_EQ(outcome.result, writErr);
   }
   // The plug-in is still usable.
   const std::string path = WriteScratchFile("after.webp", "");
-  outcome = RunSave(host, Replay(document, path));
+  outcome = RunSave(host, ReplayedSaveRequest(document, path));
   EXPECT_EQ(outcome.result, 0);
   EXPECT_EQ(outcome.file_problem, "");
   host.CheckTeardown();
@@ -271,10 +256,10 @@ TEST_P(SaveFault, EndsWithTheNamedResultAndLeavesTheHostClean) {
   document.properties[MakeFourCC("xmpd")] = "<x:xmpmeta/>";
   document.has_color_profile = true;
   document.color_profile = std::string(128, 'c');
-  const auto keep_all = Settings(80, 1, true, true, true, true);
+  const auto keep_all = ActionSaveSettings{80, 1, true, true, true, true};
   const std::string path = WriteScratchFile("fault.webp", "");
   host.faults().FailCall(c.call, c.nth);
-  const SaveOutcome failed = RunSave(host, Replay(document, path, keep_all));
+  const SaveOutcome failed = RunSave(host, ReplayedSaveRequest(document, path, keep_all));
   EXPECT_EQ(failed.result, c.expected) << failed.failed_step;
   EXPECT_EQ(failed.file_problem, "");
   if (failed.write_continue_calls == 0) {
@@ -282,7 +267,7 @@ TEST_P(SaveFault, EndsWithTheNamedResultAndLeavesTheHostClean) {
   }
   EXPECT_FALSE(failed.recorded && failed.result != 0);
 
-  const SaveOutcome next = RunSave(host, Replay(document, path, keep_all));
+  const SaveOutcome next = RunSave(host, ReplayedSaveRequest(document, path, keep_all));
   EXPECT_EQ(next.result, 0) << next.failed_step;
   EXPECT_EQ(next.file_problem, "");
   const std::string bytes = FileBytes(path);

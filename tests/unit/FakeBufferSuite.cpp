@@ -1,9 +1,6 @@
 #include "tests/unit/FakeBufferSuite.h"
 
 #include <cstdlib>
-#include <cstring>
-
-#include "common/HostSuites.h"
 
 namespace {
 
@@ -26,26 +23,15 @@ void Dispose(Ptr* buffer) {
 
 const PSBufferSuite1 kSuite = {New, Dispose, nullptr, nullptr};
 
-SPErr Acquire(const char* name, int32_t version, const void** suite) {
-  if (std::strcmp(name, kPSBufferSuite) != 0 || version != kPSBufferSuiteVersion1) return -1;
-  if (fake->refuse_suite) return -1;
-  *suite = &kSuite;
-  return 0;
-}
-
-SPErr Release(const char*, int32_t) { return 0; }
-
-SPBasicSuite basic = {Acquire, Release, nullptr, nullptr, nullptr, nullptr, nullptr};
-
 }  // namespace
 
 FakeBufferSuite::FakeBufferSuite() {
   fake = this;
-  SetBasicSuite(&basic);
+  RefuseSuite(false);
 }
 
-FakeBufferSuite::~FakeBufferSuite() {
-  ReleaseHostSuites();
-  SetBasicSuite(nullptr);
-  fake = nullptr;
+FakeBufferSuite::~FakeBufferSuite() { fake = nullptr; }
+
+void FakeBufferSuite::RefuseSuite(bool refuse_suite) {
+  suites_.Serve(kPSBufferSuite, kPSBufferSuiteVersion1, &kSuite, refuse_suite ? -1 : 0);
 }

@@ -64,7 +64,7 @@ TEST(HostBuffer, ABlockThatCannotGoBackIsKept) {
   AllocateHostBuffer(16, &transient, &result);
   ASSERT_EQ(result, 0);
   ReleaseHostSuites();
-  host.refuse_suite = true;
+  host.RefuseSuite(true);
   FreeHostBuffer(&kept);
   EXPECT_NE(kept, nullptr);
   FreeTransientHostBuffer(&transient);
@@ -72,7 +72,7 @@ TEST(HostBuffer, ABlockThatCannotGoBackIsKept) {
   EXPECT_EQ(StrandedHostBlockCount(), 1u);
   EXPECT_EQ(host.live, 2);
 
-  host.refuse_suite = false;
+  host.RefuseSuite(false);
   FreeHostBuffer(&kept);  // hands back the stranded block too
   EXPECT_EQ(kept, nullptr);
   EXPECT_EQ(StrandedHostBlockCount(), 0u);

@@ -100,6 +100,13 @@ TEST(DetectAnimation, TwoTo4095LayersAllWithDurationsAreAnAnimation) {
   }
   FormatRecord record{};
   EXPECT_FALSE(DetectAnimation(&record));
+
+  // A list that never ends is walked no further than one entry past the
+  // longest animation, and counts as a still image.
+  Layers endless({u"Frame 1 (100 ms)"});
+  endless.entries[0].next = &endless.entries[0];
+  record.documentInfo = &endless.document;
+  EXPECT_FALSE(DetectAnimation(&record));
 }
 
 // The encoder's clock is a signed 32-bit count of milliseconds: 128 frames of

@@ -1,5 +1,5 @@
 // A minimal in-process host for the save-side unit tests: the Buffer, Handle
-// and Property suites through a basic suite, with counts of what is live, and
+// and Property suites served to the core, with counts of what is live, and
 // channel ports over planar sample arrays. Only one instance exists at a time.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/HostInterface.h"
-#include "common/HostSuites.h"
+#include "tests/support/CoreSuites.h"
 
 // The host's opaque handle and port types are defined by the simulated host;
 // these tests use their own records behind the same pointers.
@@ -33,8 +33,6 @@ class SaveTestHost {
  public:
   SaveTestHost() {
     instance_ = this;
-    basic_.AcquireSuite = &Acquire;
-    basic_.ReleaseSuite = &Release;
     buffers_.New = &BufferNew;
     buffers_.Dispose = &BufferDispose;
     handles_.New = &HandleNew;
@@ -46,8 +44,9 @@ class SaveTestHost {
     properties_.setPropertyProc = nullptr;
     ports_.CanRead = &CanRead;
     ports_.ReadPixelsFromLevel = &ReadPixels;
-    ReleaseHostSuites();
-    SetBasicSuite(&basic_);
+    suites_.Serve(kPSBufferSuite, kPSBufferSuiteVersion1, &buffers_);
+    suites_.Serve(kPSHandleSuite, kPSHandleSuiteVersion2, &handles_);
+    suites_.Serve(kPIPropertySuite, kPIPropertySuiteVersion, &properties_);
   }
   ~SaveTestHost() {
     ReleaseHostSuites();
@@ -78,20 +77,6 @@ class SaveTestHost {
   void RemoveHandleDispose() { handles_.Dispose = nullptr; }
 
  private:
-  static SPErr Acquire(const char* name, int32_t, const void** suite) {
-    const std::string n = name;
-    if (n == kPSBufferSuite)
-      *suite = &instance_->buffers_;
-    else if (n == kPSHandleSuite)
-      *suite = &instance_->handles_;
-    else if (n == kPIPropertySuite)
-      *suite = &instance_->properties_;
-    else
-      return -1;
-    return 0;
-  }
-  static SPErr Release(const char*, int32_t) { return 0; }
-
   static Ptr BufferNew(uint32_t* size, uint32_t) {
     ++instance_->buffer_requests_;
     if (instance_->fail_buffer_ || (instance_->grant_buffers_ >= 0 &&
@@ -152,7 +137,7 @@ class SaveTestHost {
   }
 
   static inline SaveTestHost* instance_ = nullptr;
-  SPBasicSuite basic_{};
+  CoreSuites suites_;
   PSBufferSuite1 buffers_{};
   PSHandleSuite2 handles_{};
   PropertyProcs properties_{};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/HostInterface.h"
+#include "tests/support/CoreSuites.h"
 
 // One drawing the plug-in asked for: the map's size, where it went, its
 // first pixel and the colour-management option.
@@ -38,7 +39,7 @@ class DialogTestHost {
   static DisplayPixelsProc display_pixels() { return DisplayPixels; }
 
   // Counts since the host was made.
-  int acquisitions(const std::string& suite) const;
+  int acquisitions(const std::string& suite) const { return suites_.acquisitions(suite); }
   int buffer_allocations() const { return buffer_allocations_; }
   int outstanding_buffers() const { return static_cast<int>(blocks_.size()); }
   const std::vector<std::string>& browsed_urls() const { return browsed_urls_; }
@@ -47,11 +48,9 @@ class DialogTestHost {
   void set_fail_display(bool fail);
   // Serves a GetFileList suite whose URL routine is missing, as an
   // incomplete host might.
-  void set_without_browse_url(bool without) { without_browse_url_ = without; }
+  void set_without_browse_url(bool without);
 
  private:
-  static SPErr AcquireSuite(const char* name, int32_t version, const void** suite);
-  static SPErr ReleaseSuite(const char* name, int32_t version);
   static Ptr BufferNew(uint32_t* requested_size, uint32_t minimum_size);
   static void BufferDispose(Ptr* buffer);
   static SPErr BrowseUrl(const char* url);
@@ -62,14 +61,12 @@ class DialogTestHost {
 
   HMODULE module_ = nullptr;
   int plugin_record_ = 0;
-  SPBasicSuite basic_ = {AcquireSuite, ReleaseSuite, nullptr, nullptr, nullptr, nullptr, nullptr};
-  std::map<std::string, int> acquisitions_;
+  CoreSuites suites_;
   std::map<void*, uint32_t> blocks_;
   int buffer_allocations_ = 0;
   std::vector<std::string> browsed_urls_;
   std::vector<DrawnPixels> drawn_;
   bool fail_display_ = false;
-  bool without_browse_url_ = false;
   // The plug-in draws on the dialog's thread while the test reads on its own.
   mutable CRITICAL_SECTION lock_;
 };

@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/HostSuites.h"
 #include "host/GdiDisplayPixels.h"
 #include "tests/windows/DialogTestHost.h"
 
@@ -27,21 +26,21 @@ DialogTestHost::DialogTestHost() {
   const char* path = std::getenv("LUMIVANE_MODULE");
   if (path != nullptr) module_ = LoadLibraryA(path);
   current_host = this;
-  SetBasicSuite(&basic_);
+  static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose, nullptr, nullptr};
+  static const SPAccessSuite access_suite = {nullptr, nullptr, GetPluginAccess, nullptr,
+                                             nullptr, nullptr, GetAccessInfo,   nullptr,
+                                             nullptr, nullptr, nullptr,         nullptr};
+  suites_.Serve(kPSBufferSuite, kPSBufferSuiteVersion1, &buffer_suite);
+  suites_.Serve(kSPAccessSuite, kSPAccessSuiteVersion, &access_suite);
+  set_without_browse_url(false);
 }
 
 DialogTestHost::~DialogTestHost() {
   ReleaseHostSuites();
-  SetBasicSuite(nullptr);
   current_host = nullptr;
   for (auto& block : blocks_) std::free(block.first);
   if (module_ != nullptr) FreeLibrary(module_);
   DeleteCriticalSection(&lock_);
-}
-
-int DialogTestHost::acquisitions(const std::string& suite) const {
-  const auto found = acquisitions_.find(suite);
-  return found == acquisitions_.end() ? 0 : found->second;
 }
 
 std::vector<DrawnPixels> DialogTestHost::drawn() const {
@@ -54,30 +53,13 @@ void DialogTestHost::set_fail_display(bool fail) {
   fail_display_ = fail;
 }
 
-SPErr DialogTestHost::AcquireSuite(const char* name, int32_t version, const void** suite) {
-  static const PSBufferSuite1 buffer_suite = {BufferNew, BufferDispose, nullptr, nullptr};
+void DialogTestHost::set_without_browse_url(bool without) {
   static const PSGetFileListSuite4 file_list_suite = {nullptr, nullptr, nullptr, BrowseUrl, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr};
   static const PSGetFileListSuite4 incomplete_file_list_suite = {};
-  static const SPAccessSuite access_suite = {nullptr, nullptr, GetPluginAccess, nullptr,
-                                             nullptr, nullptr, GetAccessInfo,   nullptr,
-                                             nullptr, nullptr, nullptr,         nullptr};
-  *suite = nullptr;
-  const std::string wanted = name;
-  if (wanted == kPSBufferSuite && version == kPSBufferSuiteVersion1) {
-    *suite = &buffer_suite;
-  } else if (wanted == kPSGetFileListSuite && version == kPSGetFileListSuiteVersion4) {
-    *suite = current_host->without_browse_url_ ? &incomplete_file_list_suite : &file_list_suite;
-  } else if (wanted == kSPAccessSuite && version == kSPAccessSuiteVersion) {
-    *suite = &access_suite;
-  } else {
-    return -1;
-  }
-  ++current_host->acquisitions_[wanted];
-  return 0;
+  suites_.Serve(kPSGetFileListSuite, kPSGetFileListSuiteVersion4,
+                without ? &incomplete_file_list_suite : &file_list_suite);
 }
-
-SPErr DialogTestHost::ReleaseSuite(const char*, int32_t) { return 0; }
 
 Ptr DialogTestHost::BufferNew(uint32_t* requested_size, uint32_t) {
   void* block = std::malloc(*requested_size == 0 ? 1 : *requested_size);
