@@ -5,8 +5,8 @@
 
 #include "common/HostInterface.h"
 
-// Draws srcRect of the map at (dstCol, dstRow). Takes 8-bit RGB maps with
+// Draws source_rect of the map at (destination_column, destination_row). Takes 8-bit RGB maps with
 // interleaved samples and at most one mask (the transparency). paramErr for a
 // map, rectangle or context it cannot take; 0 when drawn.
-OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
-                       int32_t dstCol, void* platformContext);
+OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* source_rect, int32_t destination_row,
+                       int32_t destination_column, void* platform_context);

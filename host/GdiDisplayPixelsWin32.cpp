@@ -29,11 +29,11 @@ uint8_t Over(uint8_t value, uint8_t alpha, uint8_t backdrop) {
 
 }  // namespace
 
-OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
-                       int32_t dstCol, void* platformContext) {
-  if (source == nullptr || srcRect == nullptr || platformContext == nullptr) return paramErr;
+OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* source_rect, int32_t destination_row,
+                       int32_t destination_column, void* platform_context) {
+  if (source == nullptr || source_rect == nullptr || platform_context == nullptr) return paramErr;
   const PSPixelMap& map = *source;
-  const VRect& r = *srcRect;
+  const VRect& r = *source_rect;
   if (!AcceptableMap(map, r)) return paramErr;
 
   const int32_t width = r.right - r.left;
@@ -53,7 +53,8 @@ OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t d
             mask->maskData)[static_cast<ptrdiff_t>(sy) * mask->rowBytes +
                             static_cast<ptrdiff_t>(sx) * mask->colBytes];
       }
-      const bool light = ((dstCol + x) / kCheckerCell + (dstRow + y) / kCheckerCell) % 2 == 0;
+      const bool light =
+          ((destination_column + x) / kCheckerCell + (destination_row + y) / kCheckerCell) % 2 == 0;
       const uint8_t backdrop = light ? kCheckerLight : kCheckerDark;
       uint8_t* out = &bgra[(static_cast<size_t>(y) * width + x) * 4];
       out[0] = Over(pixel[2], alpha, backdrop);
@@ -70,7 +71,7 @@ OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t d
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(static_cast<HDC>(platformContext), dstCol, dstRow, width, height, 0, 0, 0,
-                    height, bgra.data(), &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(static_cast<HDC>(platform_context), destination_column, destination_row, width,
+                    height, 0, 0, 0, height, bgra.data(), &info, DIB_RGB_COLORS);
   return noErr;
 }

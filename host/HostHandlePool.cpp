@@ -15,7 +15,7 @@ HostHandlePool::~HostHandlePool() {
   for (Handle handle : live_) delete handle;
 }
 
-Handle HostHandlePool::New(int32_t size, HandleOwner owner) {
+Handle HostHandlePool::New(int32_t size, HandleHolder holder) {
   if (size < 0) {
     violations_.Add("handle of negative size " + std::to_string(size) + " asked for");
     return nullptr;
@@ -23,7 +23,7 @@ Handle HostHandlePool::New(int32_t size, HandleOwner owner) {
   // Out of memory is an answer (no handle), never an exception: one thrown
   // here would unwind through the plug-in.
   std::unique_ptr<HostHandleRecord> record(new (std::nothrow)
-                                               HostHandleRecord{{}, size, false, owner, false});
+                                               HostHandleRecord{{}, size, false, holder, false});
   if (!record) return nullptr;
   try {
     record->storage.assign(size_t(size) + kGuardBytes, kGuardByte);
@@ -36,8 +36,8 @@ Handle HostHandlePool::New(int32_t size, HandleOwner owner) {
   return handle;
 }
 
-Handle HostHandlePool::NewWithBytes(const void* bytes, size_t size, HandleOwner owner) {
-  Handle handle = New(int32_t(size), owner);
+Handle HostHandlePool::NewWithBytes(const void* bytes, size_t size, HandleHolder holder) {
+  Handle handle = New(int32_t(size), holder);
   if (handle != nullptr && size > 0) std::memcpy(handle->storage.data(), bytes, size);
   return handle;
 }
@@ -84,7 +84,7 @@ void HostHandlePool::Release(Handle handle) {
 
 void HostHandlePool::DisposeByPlugin(Handle handle) {
   if (!Check(handle, "Handle.Dispose")) return;
-  if (handle->owner != HandleOwner::kPlugin) {
+  if (handle->holder != HandleHolder::kPlugin) {
     violations_.Add("plug-in disposed of a handle that belongs to the host");
     return;
   }
@@ -93,7 +93,7 @@ void HostHandlePool::DisposeByPlugin(Handle handle) {
 
 void HostHandlePool::Adopt(Handle handle) {
   if (!Check(handle, "handing a handle to the host")) return;
-  handle->owner = HandleOwner::kHost;
+  handle->holder = HandleHolder::kHost;
 }
 
 void HostHandlePool::DisposeByHost(Handle handle) {
@@ -102,7 +102,7 @@ void HostHandlePool::DisposeByHost(Handle handle) {
 
 void HostHandlePool::ReportLeaks(const std::string& when) {
   for (Handle handle : live_) {
-    if (handle->owner != HandleOwner::kPlugin || handle->reported) continue;
+    if (handle->holder != HandleHolder::kPlugin || handle->reported) continue;
     handle->reported = true;
     violations_.Add("handle of " + std::to_string(handle->size) + " bytes leaked " + when);
   }

@@ -1,8 +1,9 @@
-// The handles of the simulated host. Every handle has an owner: the plug-in
-// (it made it with the Handle suite, or the host handed it over, as a
-// property's value) or the host (it made it for the plug-in to read, or the
-// plug-in handed it over, as a property set or a colour profile). A handle the
-// plug-in owns at the end of a sequence is a leak.
+// The handles of the simulated host. Every handle has a holder, the side that
+// must dispose of it: the plug-in (it made it with the Handle suite, or the
+// host handed it over, as a property's value) or the host (it made it for the
+// plug-in to read, or the plug-in handed it over, as a property set or a
+// colour profile). A handle the plug-in holds at the end of a sequence is a
+// leak.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +14,13 @@
 #include "common/HostInterface.h"
 #include "host/HostViolations.h"
 
-enum class HandleOwner { kPlugin, kHost };
+enum class HandleHolder { kPlugin, kHost };
 
 struct HostHandleRecord {
   std::vector<char> storage;  // the bytes and a guard after them
   int32_t size;
   bool locked;
-  HandleOwner owner;
+  HandleHolder holder;
   bool reported;
 };
 
@@ -30,8 +31,8 @@ class HostHandlePool {
   HostHandlePool(const HostHandlePool&) = delete;
   HostHandlePool& operator=(const HostHandlePool&) = delete;
 
-  Handle New(int32_t size, HandleOwner owner);
-  Handle NewWithBytes(const void* bytes, size_t size, HandleOwner owner);
+  Handle New(int32_t size, HandleHolder holder);
+  Handle NewWithBytes(const void* bytes, size_t size, HandleHolder holder);
 
   // False, with a violation naming `who`, for a handle that is not live.
   bool Check(Handle handle, const char* who);

@@ -10,11 +10,11 @@
 struct HostHooks {
   std::function<OSErr()> advance_state;                       // empty: 0
   std::function<void(int32_t done, int32_t total)> progress;  // empty: nothing
-  std::function<OSErr(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
-                      int32_t dstCol, void* platformContext)>
+  std::function<OSErr(const PSPixelMap* source, const VRect* source_rect, int32_t destination_row,
+                      int32_t destination_column, void* platform_context)>
       display_pixels;  // empty: errPlugInHostInsufficient
-  std::function<SPErr(PIChannelPort port, Boolean* canRead)> can_read;  // empty: error
-  std::function<SPErr(PIChannelPort port, int32_t level, VRect* writeRect,
+  std::function<SPErr(PIChannelPort port, Boolean* readable)> can_read;  // empty: error
+  std::function<SPErr(PIChannelPort port, int32_t level, VRect* write_rect,
                       const PixelMemoryDesc* destination)>
       read_pixels;  // empty: error
 };

@@ -217,7 +217,7 @@ const WriteDescriptorProcs kWriteProcs = {
 Handle MakeDescriptorHandle(SimulatedHost& host, const std::vector<DescriptorEntry>& entries) {
   std::string bytes(entries.size() * sizeof(DescriptorEntry), '\0');
   if (!entries.empty()) std::memcpy(&bytes[0], entries.data(), bytes.size());
-  return host.handles().NewWithBytes(bytes.data(), bytes.size(), HandleOwner::kPlugin);
+  return host.handles().NewWithBytes(bytes.data(), bytes.size(), HandleHolder::kPlugin);
 }
 
 std::vector<DescriptorEntry> DescriptorEntries(SimulatedHost& host, Handle descriptor) {

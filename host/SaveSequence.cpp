@@ -137,7 +137,7 @@ class SaveRun {
     for (const auto& [key, bytes] : document.properties) host_.properties().Set(key, bytes);
     if (document.has_color_profile) {
       profile_ = host_.handles().NewWithBytes(document.color_profile.data(),
-                                              document.color_profile.size(), HandleOwner::kHost);
+                                              document.color_profile.size(), HandleHolder::kHost);
       record_.iCCprofileData = profile_;
       record_.iCCprofileSize = static_cast<int32_t>(document.color_profile.size());
     }

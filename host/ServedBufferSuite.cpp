@@ -4,18 +4,18 @@
 
 namespace {
 
-Ptr BufferNew(uint32_t* requestedSize, uint32_t minimumSize) {
+Ptr BufferNew(uint32_t* requested_size, uint32_t minimum_size) {
   const ServedCall call =
       ServeCall(HostCall::kBufferNew, kPSBufferSuite,
-                requestedSize != nullptr ? std::to_string(*requestedSize) : "without a size");
+                requested_size != nullptr ? std::to_string(*requested_size) : "without a size");
   if (call.host == nullptr || call.fail) return nullptr;
-  if (requestedSize == nullptr) {
+  if (requested_size == nullptr) {
     call.host->violations().Add("Buffer.New without a requested size");
     return nullptr;
   }
   // The host grants the requested size, which must meet the minimum.
-  if (*requestedSize < minimumSize) return nullptr;
-  return call.host->buffers().New(*requestedSize);
+  if (*requested_size < minimum_size) return nullptr;
+  return call.host->buffers().New(*requested_size);
 }
 
 void BufferDispose(Ptr* buffer) {

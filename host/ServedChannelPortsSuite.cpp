@@ -6,19 +6,19 @@
 
 namespace {
 
-SPErr CanRead(PIChannelPort port, Boolean* canRead) {
+SPErr CanRead(PIChannelPort port, Boolean* readable) {
   const ServedCall call = ServeCall(HostCall::kChannelPortsCanRead, kPSChannelPortsSuite);
   if (call.host == nullptr || call.fail) return call.error;
   const HostHooks& hooks = call.host->hooks();
-  return hooks.can_read ? hooks.can_read(port, canRead) : errPlugInHostInsufficient;
+  return hooks.can_read ? hooks.can_read(port, readable) : errPlugInHostInsufficient;
 }
 
-SPErr ReadPixelsFromLevel(PIChannelPort port, int32_t level, VRect* writeRect,
+SPErr ReadPixelsFromLevel(PIChannelPort port, int32_t level, VRect* write_rect,
                           const PixelMemoryDesc* destination) {
   const ServedCall call = ServeCall(HostCall::kChannelPortsReadPixels, kPSChannelPortsSuite);
   if (call.host == nullptr || call.fail) return call.error;
   const HostHooks& hooks = call.host->hooks();
-  return hooks.read_pixels ? hooks.read_pixels(port, level, writeRect, destination)
+  return hooks.read_pixels ? hooks.read_pixels(port, level, write_rect, destination)
                            : errPlugInHostInsufficient;
 }
 

@@ -9,7 +9,7 @@ namespace {
 Handle HandleNew(int32_t size) {
   const ServedCall call = ServeCall(HostCall::kHandleNew, kPSHandleSuite, std::to_string(size));
   if (call.host == nullptr || call.fail) return nullptr;
-  return call.host->handles().New(size, HandleOwner::kPlugin);
+  return call.host->handles().New(size, HandleHolder::kPlugin);
 }
 
 void HandleDispose(Handle h) {
@@ -17,7 +17,7 @@ void HandleDispose(Handle h) {
   if (call.host != nullptr) call.host->handles().DisposeByPlugin(h);
 }
 
-void HandleSetLock(Handle h, Boolean lock, Ptr* address, Boolean* oldLock) {
+void HandleSetLock(Handle h, Boolean lock, Ptr* address, Boolean* old_lock) {
   const ServedCall call =
       ServeCall(HostCall::kHandleSetLock, kPSHandleSuite, lock ? "lock" : "unlock");
   if (call.host == nullptr) return;
@@ -26,7 +26,7 @@ void HandleSetLock(Handle h, Boolean lock, Ptr* address, Boolean* oldLock) {
     if (address != nullptr) *address = nullptr;
     return;
   }
-  if (oldLock != nullptr) *oldLock = h->locked;
+  if (old_lock != nullptr) *old_lock = h->locked;
   if (!lock) {
     handles.Unlock(h);
     return;

@@ -21,7 +21,7 @@ OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
   if (simple != nullptr) *simple = 0;
   if (complex != nullptr) {
     *complex =
-        call.host->handles().NewWithBytes(value->data(), value->size(), HandleOwner::kPlugin);
+        call.host->handles().NewWithBytes(value->data(), value->size(), HandleHolder::kPlugin);
   }
   return noErr;
 }

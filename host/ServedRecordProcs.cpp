@@ -28,14 +28,14 @@ Boolean TestAbort() {
   return call.host != nullptr && call.fail;
 }
 
-OSErr DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
-                    void* platformContext) {
+OSErr DisplayPixels(const PSPixelMap* source, const VRect* source_rect, int32_t destination_row,
+                    int32_t destination_column, void* platform_context) {
   const ServedCall call = ServeCall(HostCall::kDisplayPixels, nullptr);
   if (call.host == nullptr || call.fail) return OSErr(call.error);
   const HostHooks& hooks = call.host->hooks();
-  return hooks.display_pixels
-             ? hooks.display_pixels(source, srcRect, dstRow, dstCol, platformContext)
-             : errPlugInHostInsufficient;
+  return hooks.display_pixels ? hooks.display_pixels(source, source_rect, destination_row,
+                                                     destination_column, platform_context)
+                              : errPlugInHostInsufficient;
 }
 
 // The host copies the bytes; the handle stays the plug-in's.

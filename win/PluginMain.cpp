@@ -119,12 +119,12 @@ void RunSelector(int16_t selector, void* param_block, intptr_t* slot, int16_t* r
 
 }  // namespace
 
-LUMIVANE_EXPORT void PluginMain(int16_t selector, void* pluginParamBlock, intptr_t* pluginData,
+LUMIVANE_EXPORT void PluginMain(int16_t selector, void* param_block, intptr_t* data_slot,
                                 int16_t* result) {
   // Every step needs all three; a call without one cannot be answered.
-  if (pluginParamBlock == nullptr || pluginData == nullptr || result == nullptr) return;
+  if (param_block == nullptr || data_slot == nullptr || result == nullptr) return;
   try {
-    RunSelector(selector, pluginParamBlock, pluginData, result);
+    RunSelector(selector, param_block, data_slot, result);
   } catch (...) {
     // A host suite that could not be acquired, or exhaustion inside the
     // standard library: the host sees -1 and the suites stay cached until

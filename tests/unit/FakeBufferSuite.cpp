@@ -6,12 +6,12 @@ namespace {
 
 FakeBufferSuite* fake = nullptr;
 
-Ptr New(uint32_t* requestedSize, uint32_t) {
-  fake->requests.push_back(*requestedSize);
+Ptr New(uint32_t* requested_size, uint32_t) {
+  fake->requests.push_back(*requested_size);
   if (fake->refuse) return nullptr;
-  *requestedSize -= fake->shortfall;
+  *requested_size -= fake->shortfall;
   ++fake->live;
-  return static_cast<Ptr>(std::malloc(*requestedSize ? *requestedSize : 1));
+  return static_cast<Ptr>(std::malloc(*requested_size ? *requested_size : 1));
 }
 
 void Dispose(Ptr* buffer) {

@@ -56,8 +56,9 @@ class DialogTestHost {
   static SPErr BrowseUrl(const char* url);
   static SPErr GetPluginAccess(SPPluginRef plugin, SPAccessRef* access);
   static SPErr GetAccessInfo(SPAccessRef access, SPPlatformAccessInfo* info);
-  static OSErr DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
-                             int32_t dstCol, void* platformContext);
+  static OSErr DisplayPixels(const PSPixelMap* source, const VRect* source_rect,
+                             int32_t destination_row, int32_t destination_column,
+                             void* platform_context);
 
   HMODULE module_ = nullptr;
   int plugin_record_ = 0;

@@ -95,20 +95,22 @@ SPErr DialogTestHost::GetAccessInfo(SPAccessRef access, SPPlatformAccessInfo* in
   return 0;
 }
 
-OSErr DialogTestHost::DisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
-                                    int32_t dstCol, void* platformContext) {
+OSErr DialogTestHost::DisplayPixels(const PSPixelMap* source, const VRect* source_rect,
+                                    int32_t destination_row, int32_t destination_column,
+                                    void* platform_context) {
   DialogTestHost* host = current_host;
   {
     Locked locked(&host->lock_);
     DrawnPixels drawing = {source->bounds.right - source->bounds.left,
                            source->bounds.bottom - source->bounds.top,
-                           dstRow,
-                           dstCol,
+                           destination_row,
+                           destination_column,
                            {},
                            source->colorManagementOptions};
     std::memcpy(drawing.first_pixel, source->baseAddr, 4);
     host->drawn_.push_back(drawing);
     if (host->fail_display_) return paramErr;
   }
-  return GdiDisplayPixels(source, srcRect, dstRow, dstCol, platformContext);
+  return GdiDisplayPixels(source, source_rect, destination_row, destination_column,
+                          platform_context);
 }
