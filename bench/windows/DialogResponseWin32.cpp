@@ -104,7 +104,9 @@ struct Case {
   int32_t quality;
 };
 
-bool Measure(DialogTestHost* host, const Case& c, int delay_ms) {
+enum class Key { kCancel, kQualityChange };
+
+bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
   FrameList frames;
   ResizeFrameList(&frames, static_cast<size_t>(c.frames));
   for (int i = 0; i < c.frames; ++i) {
@@ -122,11 +124,10 @@ bool Measure(DialogTestHost* host, const Case& c, int delay_ms) {
   SetMetadataTags(slots);
   WebPData encoded = {};
 
-  double change_ms = -1;
-  Clock::time_point cancel_queued;
+  Clock::time_point queued;
+  Clock::time_point answered;
   bool busy = true;
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
-  Clock::time_point ended;
   {
     DialogDriver driver("Lumivane", [&](DialogDriver& d) {
       watch.dialog = d.dialog();
@@ -142,28 +143,31 @@ bool Measure(DialogTestHost* host, const Case& c, int delay_ms) {
       Sleep(static_cast<DWORD>(delay_ms));
       watch.key_taken = false;
       watch.painted = false;
-      watch.armed = true;
-      const Clock::time_point change_queued = Clock::now();
-      d.Press(VK_LEFT);
-      for (int i = 0; i < 60000 && !watch.painted; ++i) Sleep(1);
-      if (watch.painted) change_ms = Milliseconds(change_queued, watch.paint_taken);
-      watch.armed = false;
-      busy = busy && d.WaitBusy();
-      Sleep(static_cast<DWORD>(delay_ms));
-      cancel_queued = Clock::now();
-      d.Press(VK_ESCAPE);
+      watch.armed = key == Key::kQualityChange;
+      queued = Clock::now();
+      if (key == Key::kCancel) {
+        d.Press(VK_ESCAPE);
+      } else {
+        d.Press(VK_LEFT);
+        for (int i = 0; i < 600000 && !watch.painted; ++i) Sleep(1);
+        answered = watch.paint_taken;
+        watch.armed = false;
+        d.Press(VK_ESCAPE);
+      }
       d.WaitClosed();
     });
     RunOptionsDialog(&settings, slots, host->plugin_ref(), &frames, false, &encoded,
                      DialogTestHost::display_pixels());
-    ended = Clock::now();
+    if (key == Key::kCancel) answered = Clock::now();
   }
   if (hook != nullptr) UnhookWindowsHookEx(hook);
   std::printf(
-      "%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, key at %4d ms into the encode: "
-      "quality change -> new encode's paint %8.1f ms, Cancel -> dialog ended %8.1f ms%s\n",
-      c.name, c.width, c.height, c.frames, c.quality, delay_ms, change_ms,
-      Milliseconds(cancel_queued, ended), busy ? "" : " (the preview was not encoding)");
+      "%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, key queued %4d ms into the encode: "
+      "%s %8.1f ms%s\n",
+      c.name, c.width, c.height, c.frames, c.quality, delay_ms,
+      key == Key::kCancel ? "Cancel -> dialog ended              "
+                          : "quality change -> new encode's paint",
+      Milliseconds(queued, answered), busy ? "" : " (the preview was not encoding)");
   std::fflush(stdout);
   ReleaseWebPData(&encoded);
   ClearFrameList(&frames);
@@ -190,10 +194,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no case '%s' (still, animation)\n", name.c_str());
       return 2;
     }
-    for (int delay_ms : {300, 1000, 2500, 5000}) {
-      if (!Measure(&host, *found, delay_ms)) {
-        std::fprintf(stderr, "out of memory for the %s\n", found->name);
-        return 1;
+    for (Key key : {Key::kCancel, Key::kQualityChange}) {
+      for (int delay_ms : {300, 1000, 2500, 5000}) {
+        if (!Measure(&host, *found, key, delay_ms)) {
+          std::fprintf(stderr, "out of memory for the %s\n", found->name);
+          return 1;
+        }
       }
     }
   }

@@ -83,7 +83,9 @@ void DialogDriver::Focus(int id) {
 }
 
 void DialogDriver::Press(WORD key) {
-  SetForegroundWindow(dialog_);
+  // Making the dialog the foreground window asks its thread, which may be
+  // busy: only when it is not the foreground window already.
+  if (GetForegroundWindow() != dialog_) SetForegroundWindow(dialog_);
   INPUT input[2] = {};
   input[0].type = INPUT_KEYBOARD;
   input[0].ki.wVk = key;
