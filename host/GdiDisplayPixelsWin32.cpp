@@ -64,6 +64,13 @@ OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* source_rect, int32
     }
   }
 
+  const BITMAPINFO info = TopDownDibInfo(width, height);
+  SetDIBitsToDevice(static_cast<HDC>(platform_context), destination_column, destination_row, width,
+                    height, 0, 0, 0, height, bgra.data(), &info, DIB_RGB_COLORS);
+  return noErr;
+}
+
+BITMAPINFO TopDownDibInfo(int32_t width, int32_t height) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -71,7 +78,5 @@ OSErr GdiDisplayPixels(const PSPixelMap* source, const VRect* source_rect, int32
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(static_cast<HDC>(platform_context), destination_column, destination_row, width,
-                    height, 0, 0, 0, height, bgra.data(), &info, DIB_RGB_COLORS);
-  return noErr;
+  return info;
 }

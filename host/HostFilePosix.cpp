@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,14 @@ bool HostFile::Open(const std::string& path, FileAccess access, std::string* err
   if (access == FileAccess::kCreate) flags = O_RDWR | O_CREAT | O_TRUNC;
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
+    *error = "cannot open '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  // A folder opens for reading, but it is no file to hand over.
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(fd);
+    *error = "cannot open '" + path + "': " + std::strerror(EISDIR);
     return false;
   }
   native_ = fd;

@@ -11,10 +11,15 @@ bool HostFile::Open(const std::string& path, FileAccess access, std::string* err
     desired = GENERIC_READ | GENERIC_WRITE;
     disposition = CREATE_ALWAYS;
   }
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *error = "cannot open '" + path + "': Is a directory";
+    return false;
+  }
   HANDLE handle = CreateFileA(path.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = "cannot open " + path + ": error " + std::to_string(GetLastError());
+    *error = "cannot open '" + path + "': error " + std::to_string(GetLastError());
     return false;
   }
   native_ = reinterpret_cast<intptr_t>(handle);

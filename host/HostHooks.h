@@ -10,6 +10,7 @@
 struct HostHooks {
   std::function<OSErr()> advance_state;                       // empty: 0
   std::function<void(int32_t done, int32_t total)> progress;  // empty: nothing
+  std::function<bool()> abort;  // the user cancels; empty: not cancelled
   std::function<OSErr(const PSPixelMap* source, const VRect* source_rect, int32_t destination_row,
                       int32_t destination_column, void* platform_context)>
       display_pixels;  // empty: errPlugInHostInsufficient

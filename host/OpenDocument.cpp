@@ -22,33 +22,25 @@ std::vector<uint8_t> OpenImage::ToRgba(int transparency_channel) const {
   return rgba;
 }
 
-OpenImage MergeLayers(const std::vector<OpenLayer>& layers, int transparency_channel) {
-  OpenImage merged;
-  if (layers.empty()) return merged;
-  const OpenImage& first = layers.front().image;
-  merged.Reset(first.width, first.height, 4);
-  std::vector<double> out(merged.samples.size(), 0.0);
-  for (const OpenLayer& layer : layers) {
-    if (!layer.image.delivered || layer.image.width != merged.width ||
-        layer.image.height != merged.height) {
-      continue;
+void BlendLayerOver(const OpenImage& layer, int transparency_channel, OpenImage* merged) {
+  if (merged->samples.empty()) merged->Reset(layer.width, layer.height, 4);
+  if (!layer.delivered || layer.width != merged->width || layer.height != merged->height) return;
+  merged->delivered = true;
+  const size_t pixels = size_t(layer.width) * size_t(layer.height);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* pixel = &layer.samples[i * layer.channels];
+    uint8_t* out = &merged->samples[i * 4];
+    uint8_t rgb[3];
+    for (int c = 0; c < 3; ++c) rgb[c] = pixel[layer.channels < 3 ? 0 : c];
+    const double alpha = transparency_channel >= 0 && transparency_channel < layer.channels
+                             ? pixel[transparency_channel] / 255.0
+                             : 1.0;
+    const double below = out[3] / 255.0;
+    const double result = alpha + below * (1 - alpha);
+    for (int c = 0; c < 3; ++c) {
+      const double mixed = rgb[c] * alpha + out[c] * below * (1 - alpha);
+      out[c] = uint8_t((result > 0 ? mixed / result : 0) + 0.5);
     }
-    merged.delivered = true;
-    const std::vector<uint8_t> rgba = layer.image.ToRgba(transparency_channel);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-      const double alpha = rgba[i + 3] / 255.0;
-      const double below = out[i + 3];
-      const double result = alpha + below * (1 - alpha);
-      for (int c = 0; c < 3; ++c) {
-        const double mixed = rgba[i + c] * alpha + out[i + c] * below * (1 - alpha);
-        out[i + c] = result > 0 ? mixed / result : 0;
-      }
-      out[i + 3] = result;
-    }
+    out[3] = uint8_t(result * 255 + 0.5);
   }
-  for (size_t i = 0; i < out.size(); i += 4) {
-    for (int c = 0; c < 3; ++c) merged.samples[i + c] = uint8_t(out[i + c] + 0.5);
-    merged.samples[i + 3] = uint8_t(out[i + 3] * 255 + 0.5);
-  }
-  return merged;
 }

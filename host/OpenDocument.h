@@ -31,6 +31,8 @@ struct OpenLayer {
 
 struct OpenDocument {
   OSErr result = noErr;
+  // Why the host refused the document read start described, if it did.
+  std::string refusal;
   // The document as read start described it.
   int32_t width = 0;
   int32_t height = 0;
@@ -54,6 +56,9 @@ struct OpenDocument {
   }
 };
 
-// "Normal" blending of each layer over the ones below, the first layer at the
-// bottom, as the host shows a layered document.
-OpenImage MergeLayers(const std::vector<OpenLayer>& layers, int transparency_channel);
+// "Normal" blending of `layer` over what `merged` holds (8-bit RGBA, not
+// premultiplied): called for each layer from the first, at the bottom, it
+// gives the layered document as the host shows it. A layer of another size
+// or with nothing delivered is left out; `merged` takes the layer's size when
+// it is empty.
+void BlendLayerOver(const OpenImage& layer, int transparency_channel, OpenImage* merged);

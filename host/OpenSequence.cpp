@@ -1,5 +1,7 @@
 #include "host/OpenSequence.h"
 
+#include <algorithm>
+
 #include "common/HostKeys.h"
 #include "host/OpenDelivery.h"
 
@@ -22,8 +24,10 @@ class OpenRun {
       // A profile handed over is the host's even when read start then fails.
       TakeColorProfile();
     }
-    if (ok) {
-      DescribeDocument();
+    // A document the host refuses gets no frame taken, but read finish
+    // still lets the plug-in release what read start made.
+    const bool refused = ok && !DescribeDocument();
+    if (ok && !refused && !options_.describe_only) {
       if (options_.read_continue_first) {
         ok = ReadComposite() && ReadLayers();
       } else {
@@ -34,9 +38,10 @@ class OpenRun {
       const OSErr finish = host_.Call(formatSelectorReadFinish, document_.result);
       if (document_.result == noErr) document_.result = finish;
     }
+    if (refused) document_.result = memFullErr;
     host_.CheckSequenceEnd("open");
-    if (!document_.composite.delivered && !document_.layers.empty()) {
-      document_.composite = MergeLayers(document_.layers, document_.transparency_plane);
+    if (!document_.composite.delivered && merged_.delivered) {
+      document_.composite = std::move(merged_);
     }
     TakeMetadata();
   }
@@ -49,7 +54,9 @@ class OpenRun {
     return result == noErr;
   }
 
-  void DescribeDocument() {
+  // False when the host refuses the document: a side or pictures beyond what
+  // it takes.
+  bool DescribeDocument() {
     const bool wide = record_.HostSupports32BitCoordinates != 0;
     document_.width = wide ? record_.imageSize32.h : record_.imageSize.h;
     document_.height = wide ? record_.imageSize32.v : record_.imageSize.v;
@@ -67,7 +74,24 @@ class OpenRun {
           std::to_string(document_.height) + " with " + std::to_string(record_.planes) + " planes");
       document_.width = document_.height = 0;
     }
-    document_.composite.Reset(document_.width, document_.height, record_.planes);
+    const std::string size =
+        std::to_string(document_.width) + " x " + std::to_string(document_.height);
+    const int32_t side = options_.largest_side;
+    if (side != 0 && (document_.width > side || document_.height > side)) {
+      document_.refusal =
+          "a canvas of " + size + " is larger than " + std::to_string(side) + " pixels a side";
+      return false;
+    }
+    // The composite and the layer being delivered.
+    const uint64_t needed = 2 * uint64_t(document_.width) * uint64_t(document_.height) *
+                            uint64_t(std::max<int16_t>(record_.planes, 0));
+    if (options_.memory_limit != 0 && needed > options_.memory_limit) {
+      document_.refusal = "a canvas of " + size + " needs " + std::to_string(needed >> 20) +
+                          " MiB, more than the " + std::to_string(options_.memory_limit >> 20) +
+                          " MiB of memory";
+      return false;
+    }
+    return true;
   }
 
   // The profile handle is the host's from read start on.
@@ -87,6 +111,7 @@ class OpenRun {
   }
 
   bool ReadComposite() {
+    document_.composite.Reset(document_.width, document_.height, document_.planes);
     target_ = &document_.composite;
     const bool ok = Step(formatSelectorReadContinue);
     target_ = nullptr;
@@ -114,7 +139,14 @@ class OpenRun {
       record_.layerData = index;
       const OSErr on_entry = delivered ? noErr : document_.result;
       if (!Step(formatSelectorReadLayerFinish, on_entry) || !delivered) return false;
-      if (options_.layer_delivered) options_.layer_delivered(index + 1, count);
+      // Layers before read continue: the composite may be theirs, merged.
+      if (!document_.composite.delivered) {
+        BlendLayerOver(layer.image, document_.transparency_plane, &merged_);
+      }
+      if (options_.take_layer) {
+        options_.take_layer(layer, index, count);
+        layer.image.samples = {};
+      }
     }
     return true;
   }
@@ -127,7 +159,7 @@ class OpenRun {
     for (const std::string& fault : CopyDelivery(record_, target_)) {
       host_.violations().Add("open: " + fault);
     }
-    return noErr;
+    return options_.cancelled && options_.cancelled() ? userCanceledErr : noErr;
   }
 
   void TakeMetadata() {
@@ -143,6 +175,7 @@ class OpenRun {
   const OpenOptions& options_;
   OpenDocument& document_;
   OpenImage* target_ = nullptr;
+  OpenImage merged_;  // the layers so far, merged as the host shows them
   bool started_ = false;
 };
 

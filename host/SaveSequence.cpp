@@ -247,7 +247,8 @@ SaveOutcome RunSave(SimulatedHost& host, const SaveRequest& request) {
   if (!host.file().Open(request.output_path, request.output_access, &error)) {
     SaveOutcome outcome;
     outcome.result = writErr;
-    outcome.failed_step = error;
+    outcome.failed_step = "opening the output";
+    outcome.open_error = error;
     return outcome;
   }
   SaveOutcome outcome = SaveRun(host, request).Run();

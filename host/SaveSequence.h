@@ -33,6 +33,7 @@ struct SaveRequest {
 struct SaveOutcome {
   int16_t result = 0;
   std::string failed_step;   // the selector's name when result is not 0
+  std::string open_error;    // why the host could not open the output: nothing ran
   std::string error_string;  // the plug-in's error string, if it left one
   bool recorded = false;     // the plug-in left a descriptor after the save
   std::vector<DescriptorEntry> recorded_descriptor;

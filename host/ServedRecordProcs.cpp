@@ -25,7 +25,9 @@ void Progress(int32_t done, int32_t total) {
 // cancelling just then.
 Boolean TestAbort() {
   const ServedCall call = ServeCall(HostCall::kTestAbort, nullptr);
-  return call.host != nullptr && call.fail;
+  if (call.host == nullptr) return false;
+  const HostHooks& hooks = call.host->hooks();
+  return call.fail || (hooks.abort && hooks.abort());
 }
 
 OSErr DisplayPixels(const PSPixelMap* source, const VRect* source_rect, int32_t destination_row,

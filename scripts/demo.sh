@@ -38,7 +38,7 @@ run open "$file" "$out/opened"
 document=$out/opened/document.json
 echo
 echo "What the opener sees ($document):"
-jq -r '"  \(.width) x \(.height), mode \(.mode), \(.depth) bits, \(.planes) planes",
+jq -r '"  \(.width) x \(.height), mode \(.mode_name), \(.depth) bits, \(.planes) planes",
        "  layers: \(.layers | length)", (.layers[] | "    \(.name)  \(.png)"),
        "  EXIF: \(.exif // "none"), XMP: \(.xmp // "none"), ICC: \(.icc // "none")",
        "  history: \(.history // "none" | rtrimstr("\n"))"' "$document"

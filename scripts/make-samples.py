@@ -13,6 +13,15 @@ neither needs a file from outside the repository.
       metadata.webp                cwebp and webpmux: the first frame with
                                    EXIF, XMP and the ICC profile
       not-webp.webp                the start of a JPEG file
+      opaque.png, opaque.webp      the first frame without alpha, and
+                                   cwebp's file of it
+      truncated.webp               the first half of animation.webp
+      wrong-riff-size.webp         animation.webp with a RIFF size 100
+                                   bytes short of its chunks
+      corrupt.webp                 metadata.webp with bytes of its VP8
+                                   bitstream changed
+      huge-canvas.webp             animation.webp claiming a canvas of
+                                   20000 x 20000
 """
 
 import argparse
@@ -78,6 +87,30 @@ def write_webp(out):
         str(out / "metadata.webp"))
     still.unlink()
     (out / "not-webp.webp").write_bytes(b"\xff\xd8\xff\xe0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0")
+    opaque = bytes(b for i, b in enumerate(frame(0)) if i % 4 != 3)
+    (out / "opaque.png").write_bytes(png(WIDTH, HEIGHT, bytes(
+        b for i in range(0, len(opaque), 3) for b in opaque[i:i + 3] + b"\xff")))
+    run("cwebp", "-quiet", "-q", "80", str(out / "opaque.png"), "-o", str(out / "opaque.webp"))
+    write_damaged(out)
+
+
+def write_damaged(out):
+    animation = (out / "animation.webp").read_bytes()
+    (out / "truncated.webp").write_bytes(animation[:len(animation) // 2])
+    riff_size = struct.unpack("<I", animation[4:8])[0]
+    (out / "wrong-riff-size.webp").write_bytes(animation[:4] + struct.pack("<I", riff_size - 100) +
+                                               animation[8:])
+    # The VP8 frame header stays, so the file passes for a picture of its
+    # size; the data after it does not decode.
+    metadata = bytearray((out / "metadata.webp").read_bytes())
+    start = metadata.find(b"VP8 ") + 8 + 10
+    for i in range(start, start + 50):
+        metadata[i] ^= 0x5A
+    (out / "corrupt.webp").write_bytes(bytes(metadata))
+    # The VP8X chunk after the RIFF header: canvas width and height less one,
+    # 24 bits each, at bytes 24 and 27.
+    side = struct.pack("<I", 20000 - 1)[:3]
+    (out / "huge-canvas.webp").write_bytes(animation[:24] + side + side + animation[30:])
 
 
 def main():

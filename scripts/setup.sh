@@ -2,7 +2,7 @@
 # Installs what the named steps need on a fresh Debian 12 machine, and no more:
 #   scripts/setup.sh [STEP...]     steps as in scripts/test.sh, plus demo, bench
 #                                  and package; none: every step
-# Safe to run again: apt-get skips what is installed. The Windows build of
+# Safe to run again: with everything installed it does nothing, as any user. The Windows build of
 # libwebp is not made here but by scripts/build-libwebp-windows.sh.
 set -euo pipefail
 
@@ -50,11 +50,25 @@ if [[ $(id -u) -ne 0 ]]; then
   sudo_if_needed=(sudo)
 fi
 
+# With every package in place there is nothing to do, and nothing that needs
+# root or the lock: any user may run the steps of a machine set up before.
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [[ $status == installed ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -gt 0 ]] || exit 0
+
 export DEBIAN_FRONTEND=noninteractive
 # Set-ups of several clones on one machine take turns rather than fail on
-# apt's locks; another program's apt run is waited for as well.
+# apt's locks; another program's apt run is waited for as well. The lock file
+# is made writable by everyone and opened for reading, which is all flock
+# needs: whoever made it first, any later user can take it (the folder is
+# sticky, so nobody else can remove it).
+lock=/var/lock/lumivane-setup.lock
 if [[ -w /var/lock ]]; then
-  exec 9>/var/lock/lumivane-setup.lock
+  [[ -e $lock ]] || (umask 000 && : >>"$lock")
+  exec 9<"$lock"
   flock 9
 fi
 apt_wait=(-o DPkg::Lock::Timeout=600)

@@ -6,15 +6,12 @@
 
 #include "LumivaneVersion.h"
 
-constexpr char kPluginName[] = "Lumivane";
+constexpr char kPluginName[] = LUMIVANE_PRODUCT_NAME;
 constexpr char kPluginVersion[] = LUMIVANE_VERSION;
 
 // The WebP format's RFC 9649 on the RFC Editor's site: the link button shows
 // it as its caption and opens it through the host.
 constexpr char kDocumentationUrl[] = "https://www.rfc-editor.org/rfc/rfc9649";
-
-// "1.2.4" from libwebp's packed 0xMMmmrr version number.
-std::string FormatLibraryVersion(int packed_version);
 
 // The four lines of the about box's text, with the version of the libwebp
 // actually linked (WebPGetDecoderVersion), which can differ from the one the

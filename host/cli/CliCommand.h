@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/HostViolations.h"
+#include "host/OpenDocument.h"
 #include "host/PluginModule.h"
 
 // Exit codes of `lumivane`.
@@ -31,6 +32,14 @@ void AddSaveCommand(CLI::App& app, CliContext& context);
 // Prints the host's violations to stderr; returns kExitViolations when there
 // are any, else `exit_code`.
 int FinishWithViolations(const HostViolations& violations, int exit_code);
+
+// Prints why the open of `name` (the host's copy at `path`) failed: the
+// result, and the host's refusal or what is wrong with the file.
+void ReportFailedOpen(const std::string& name, const std::string& path,
+                      const OpenDocument& document);
+
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string* bytes);
 
 // The folder of the running executable, with a trailing separator.
 std::string ExecutableFolder();

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 
+#include "LumivaneVersion.h"
 #include "host/HostViolations.h"
 #include "host/cli/CliCommand.h"
-#include "win/AboutBoxText.h"
+#include "host/cli/FileSystem.h"
+#include "host/cli/Interrupt.h"
 
 namespace {
 
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
 
   CLI::App app("Drives the Lumivane WebP plug-in through a simulated host.", "lumivane");
   app.footer(kExitCodes);
-  app.set_version_flag("--version", std::string(kPluginName) + " " + kPluginVersion + " (libwebp " +
+  app.set_version_flag("--version", std::string(LUMIVANE_PRODUCT_NAME) + " " + LUMIVANE_VERSION +
+                                        " (libwebp " +
                                         FormatLibraryVersion(WebPGetDecoderVersion()) + ")");
   app.add_option(
          "--module", context.module_path,
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
   AddOpenCommand(app, context);
   AddSaveCommand(app, context);
 
+  UseBinaryStandardStreams();
+  InstallInterruptHandlers();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -72,5 +77,6 @@ int main(int argc, char** argv) {
     std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
   }
+  EndIfInterrupted();
   return context.exit_code;
 }

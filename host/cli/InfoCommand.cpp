@@ -1,14 +1,19 @@
 // lumivane info FILE: the filter-file check through the loaded module and,
-// for a file it recognises, what an open tells: size, frames with their layer
-// names, and the metadata handed to the host.
+// for a file it recognises, what read start describes (size, mode, frames,
+// the metadata handed to the host) without taking a frame, with whether the
+// file has alpha and its frames' durations read from the container.
 
 #include <cstdio>
 
+#include "common/FormatLimits.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
-#include "host/Utf8Text.h"
 #include "host/cli/CliCommand.h"
+#include "host/cli/ContainerFacts.h"
+#include "host/cli/FileSystem.h"
+#include "host/cli/ImageModes.h"
+#include "host/cli/InputFile.h"
 
 namespace {
 
@@ -16,35 +21,42 @@ void PrintPayload(const char* name, const std::optional<std::string>& payload) {
   if (payload) std::printf("  %-8s %zu bytes\n", name, payload->size());
 }
 
-// Prints what the open gave; false when it failed.
-bool PrintOpen(const OpenDocument& document) {
-  if (document.result != noErr) {
-    std::printf("  open failed: %s (%d)\n", ResultCodeName(document.result), document.result);
-    return false;
-  }
-  std::printf("  %d x %d, %d planes of %d bits%s\n", document.width, document.height,
-              document.planes, document.depth,
-              document.transparency_plane >= 0 ? ", with transparency" : "");
-  if (document.layers.empty()) {
+void PrintFrames(int32_t count, const ContainerFacts& facts) {
+  if (count <= 1) {
     std::printf("  one frame\n");
-  } else {
-    std::printf("  %zu frames:\n", document.layers.size());
-    for (const OpenLayer& layer : document.layers) {
-      std::printf("    %s\n", layer.name ? Utf8FromUtf16(*layer.name).c_str() : "(no name)");
-    }
+    return;
   }
+  std::printf("  %d frames", count);
+  if (facts.durations.size() == size_t(count)) {
+    for (size_t i = 0; i < facts.durations.size(); ++i) {
+      std::printf("%s%d", i == 0 ? ": " : ", ", facts.durations[i]);
+    }
+    std::printf(" ms");
+  }
+  std::printf("\n");
+}
+
+void PrintDocument(const OpenDocument& document, const ContainerFacts& facts) {
+  std::printf("  %d x %d %s, %d bits%s\n", document.width, document.height,
+              ImageModeName(document.mode).c_str(), document.depth,
+              facts.has_alpha ? ", with transparency" : "");
+  PrintFrames(document.layer_count, facts);
   PrintPayload("EXIF", document.exif);
   PrintPayload("XMP", document.xmp);
   PrintPayload("ICC", document.icc);
-  return true;
 }
 
-int RunInfo(const CliContext& context, const std::string& path) {
+int RunInfo(const CliContext& context, const std::string& name) {
+  InputFile input;
+  std::string error;
+  if (!input.Prepare(name, &error)) {
+    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
-  std::string error;
-  if (!host.file().Open(path, FileAccess::kRead, &error)) {
+  if (!host.file().Open(input.path(), FileAccess::kRead, &error)) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
@@ -52,16 +64,29 @@ int RunInfo(const CliContext& context, const std::string& path) {
   host.file().Close();
   int exit_code = kExitOk;
   if (result != noErr) {
-    std::printf("%s: not a file the plug-in can open (%s)\n", path.c_str(), ResultCodeName(result));
+    std::fprintf(stderr, "lumivane: %s: not a file the plug-in can open (%s)\n", name.c_str(),
+                 ResultCodeName(result));
     exit_code = kExitFailed;
   } else {
-    std::printf("%s: WebP file\n", path.c_str());
+    OpenOptions options;
+    options.describe_only = true;
+    options.largest_side = kMaxWebPDimension;
+    options.memory_limit = PhysicalMemoryBytes();
     OpenDocument document;
-    if (!OpenWebPFile(host, path, OpenOptions{}, &document, &error)) {
+    if (!OpenWebPFile(host, input.path(), options, &document, &error)) {
       std::fprintf(stderr, "lumivane: %s\n", error.c_str());
       return kExitEnvironment;
     }
-    if (!PrintOpen(document)) exit_code = kExitFailed;
+    if (document.result != noErr) {
+      ReportFailedOpen(name, input.path(), document);
+      exit_code = kExitFailed;
+    } else {
+      ContainerFacts facts;
+      std::string bytes;
+      if (ReadFileBytes(input.path(), &bytes)) ReadContainerFacts(bytes, &facts);
+      std::printf("%s: WebP file\n", name.c_str());
+      PrintDocument(document, facts);
+    }
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
@@ -73,6 +98,6 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
   CLI::App* command =
       app.add_subcommand("info", "tell whether the plug-in opens FILE, and what it finds");
   auto path = std::make_shared<std::string>();
-  command->add_option("FILE", *path, "a WebP file")->required();
+  command->add_option("FILE", *path, "a WebP file; - for standard input")->required();
   command->callback([&context, path] { context.exit_code = RunInfo(context, *path); });
 }

@@ -1,17 +1,26 @@
-// lumivane open [--read-continue-first] FILE.webp OUTDIR: opens FILE through
-// the plug-in and writes OUTDIR/document.json, with the document's pixels and
-// each layer as PNG and the metadata the host received as raw files beside it.
+// lumivane open [--read-continue-first] [--force] FILE.webp OUTDIR: opens
+// FILE through the plug-in and writes OUTDIR/document.json, with the
+// document's pixels and each layer as PNG and the metadata the host received
+// as raw files beside it. Everything is written into a fresh folder beside
+// OUTDIR, which takes OUTDIR's place at the end: nothing of an earlier result
+// stays, and an interrupted open leaves OUTDIR as it was.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "common/FormatLimits.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
 #include "host/Utf8Text.h"
 #include "host/cli/CliCommand.h"
+#include "host/cli/FileSystem.h"
+#include "host/cli/ImageModes.h"
+#include "host/cli/InputFile.h"
+#include "host/cli/Interrupt.h"
 #include "host/cli/PngWrite.h"
+#include "host/cli/TemporaryFile.h"
 #include "host/cli/TerminalProgress.h"
 
 namespace {
@@ -39,8 +48,17 @@ std::string LayerFileName(size_t index) {
   return name;
 }
 
-// The pictures and payloads of an open that succeeded, and document.json
-// with its keys in the documented order.
+// A picture as PNG, without a copy when its samples are RGBA already.
+bool WritePicture(const fs::path& path, const OpenImage& image, int transparency_channel) {
+  if (image.channels == 4 && transparency_channel == 3) {
+    return WriteRgbaPng(path.string(), image.width, image.height, image.samples);
+  }
+  return WriteRgbaPng(path.string(), image.width, image.height, image.ToRgba(transparency_channel));
+}
+
+// The composite and payloads of an open that succeeded, and document.json
+// with its keys in the documented order. The layers' pictures are written as
+// they arrive.
 bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
   const bool opened = document.result == noErr;
   bool ok = true;
@@ -50,13 +68,13 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
   json["width"] = document.width;
   json["height"] = document.height;
   json["mode"] = document.mode;
+  json["mode_name"] = ImageModeName(document.mode);
   json["depth"] = document.depth;
   json["planes"] = document.planes;
 
   json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
-    ok = WriteRgbaPng((folder / "composite.png").string(), document.width, document.height,
-                      document.CompositeRgba()) &&
+    ok = WritePicture(folder / "composite.png", document.composite, document.transparency_plane) &&
          ok;
     json["composite"] = "composite.png";
   }
@@ -64,9 +82,6 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
   json["layers"] = nlohmann::ordered_json::array();
   for (size_t i = 0; opened && i < document.layers.size(); ++i) {
     const std::string png = LayerFileName(i);
-    ok = WriteRgbaPng((folder / png).string(), document.width, document.height,
-                      document.LayerRgba(i)) &&
-         ok;
     const std::optional<std::u16string>& name = document.layers[i].name;
     nlohmann::ordered_json layer;
     layer["name"] = name ? nlohmann::ordered_json(Utf8FromUtf16(*name)) : nullptr;
@@ -89,53 +104,101 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
 struct OpenArguments {
   std::string input;
   std::string folder;
+  bool force = false;
   OpenOptions options;
 };
 
-int RunOpen(const CliContext& context, const OpenArguments& arguments) {
-  const std::string& input = arguments.input;
+// OUTDIR may be missing, an empty folder, or with --force any folder; the
+// fresh folder is made beside it. The exit code, with the message in *error.
+int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::string* error) {
   const fs::path folder = arguments.folder;
-  std::error_code error_code;
-  fs::create_directories(folder, error_code);
-  if (error_code) {
-    std::fprintf(stderr, "lumivane: cannot make %s: %s\n", folder.string().c_str(),
-                 error_code.message().c_str());
+  const std::string quoted = "'" + arguments.folder + "'";
+  std::error_code code;
+  const fs::file_status status = fs::status(folder, code);
+  if (fs::exists(status)) {
+    if (!fs::is_directory(status)) {
+      *error = "cannot write into " + quoted + ": Not a directory";
+      return kExitEnvironment;
+    }
+    if (!arguments.force && !fs::is_empty(folder, code)) {
+      *error = quoted + " is not empty: --force replaces it";
+      return kExitUsage;
+    }
+  }
+  const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+  fs::create_directories(parent, code);
+  std::string reason = code.message();
+  if (code || !fresh->Create(parent, folder.filename().string(), &reason)) {
+    *error = "cannot make a folder beside " + quoted + ": " + reason;
     return kExitEnvironment;
+  }
+  return kExitOk;
+}
+
+int RunOpen(const CliContext& context, const OpenArguments& arguments) {
+  const std::string& name = arguments.input;
+  std::string error;
+  InputFile input;
+  TemporaryFolder fresh;
+  const int prepared =
+      input.Prepare(name, &error) ? PrepareFolder(arguments, &fresh, &error) : kExitEnvironment;
+  if (prepared != kExitOk) {
+    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    return prepared;
   }
 
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
   OpenDocument document;
-  std::string error;
   bool opened;
+  bool layers_written = true;
   {
     TerminalProgress progress;
     OpenOptions options = arguments.options;
-    options.layer_delivered = [&progress](int32_t delivered, int32_t count) {
-      progress.Show("frames delivered", delivered, count);
+    options.largest_side = kMaxWebPDimension;
+    options.memory_limit = PhysicalMemoryBytes();
+    options.cancelled = InterruptRequested;
+    options.take_layer = [&](const OpenLayer& layer, int32_t index, int32_t count) {
+      layers_written = WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image,
+                                    document.transparency_plane) &&
+                       layers_written;
+      progress.Show("frames delivered", index + 1, count);
     };
-    opened = OpenWebPFile(host, input, options, &document, &error);
+    opened = OpenWebPFile(host, input.path(), options, &document, &error);
   }
   if (!opened) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
-  if (!WriteDocument(folder, document)) {
-    std::fprintf(stderr, "lumivane: cannot write the document into %s\n", folder.string().c_str());
+  host.CheckTeardown();
+  if (InterruptRequested()) {
+    std::fprintf(stderr, "lumivane: open interrupted: '%s' left as it was\n",
+                 arguments.folder.c_str());
+    return FinishWithViolations(host.violations(), kExitFailed);
+  }
+  if (document.result != noErr) {
+    // The layers that arrived before the failure are no part of the result.
+    for (size_t i = 0; i < document.layers.size(); ++i) {
+      std::error_code ignored;
+      fs::remove(fresh.path() / LayerFileName(i), ignored);
+    }
+  }
+  if (!layers_written || !WriteDocument(fresh.path(), document) ||
+      !fresh.MoveTo(arguments.folder, &error)) {
+    std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",
+                 arguments.folder.c_str(), error.empty() ? "" : ": ", error.c_str());
     return kExitEnvironment;
   }
-  host.CheckTeardown();
 
   int exit_code = kExitOk;
   if (document.result != noErr) {
-    std::fprintf(stderr, "lumivane: open failed: result %d (%s)\n", document.result,
-                 ResultCodeName(document.result));
+    ReportFailedOpen(name, input.path(), document);
     exit_code = kExitFailed;
   } else {
-    std::printf("%s: %d x %d, %zu layer%s -> %s\n", input.c_str(), document.width, document.height,
+    std::printf("%s: %d x %d, %zu layer%s -> %s\n", name.c_str(), document.width, document.height,
                 document.layers.size(), document.layers.size() == 1 ? "" : "s",
-                (folder / "document.json").string().c_str());
+                (fs::path(arguments.folder) / "document.json").string().c_str());
   }
   return FinishWithViolations(host.violations(), exit_code);
 }
@@ -146,10 +209,11 @@ void AddOpenCommand(CLI::App& app, CliContext& context) {
   CLI::App* command =
       app.add_subcommand("open", "open FILE and write its document, layers and metadata");
   auto arguments = std::make_shared<OpenArguments>();
-  command->add_option("FILE", arguments->input, "a WebP file")->required();
+  command->add_option("FILE", arguments->input, "a WebP file; - for standard input")->required();
   command->add_option("OUTDIR", arguments->folder, "where document.json and the pictures go")
       ->required();
   command->add_flag("--read-continue-first", arguments->options.read_continue_first,
                     "take the composite before the layers");
+  command->add_flag("--force", arguments->force, "replace OUTDIR when it is not empty");
   command->callback([&context, arguments] { context.exit_code = RunOpen(context, *arguments); });
 }

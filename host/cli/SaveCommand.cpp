@@ -3,12 +3,7 @@
 // settings in the action's descriptor and no dialog.
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <system_error>
 
 #include "common/FormatLimits.h"
 #include "common/HostKeys.h"
@@ -16,6 +11,9 @@
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
 #include "host/cli/CliCommand.h"
+#include "host/cli/ImageModes.h"
+#include "host/cli/Interrupt.h"
+#include "host/cli/SaveTarget.h"
 #include "host/cli/TerminalProgress.h"
 
 namespace {
@@ -35,17 +33,11 @@ struct SaveArguments {
 
 const std::map<std::string, int32_t> kCompressions = {
     {"fastest", 0}, {"default", 1}, {"slowest", 2}};
-const std::map<std::string, int16_t> kModes = {
-    {"rgb", plugInModeRGBColor}, {"gray", plugInModeGrayScale}, {"cmyk", plugInModeCMYKColor}};
 
 bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  if (ReadFileBytes(path, bytes)) return true;
+  *error = "cannot read '" + path + "'";
+  return false;
 }
 
 bool BuildDocument(const SaveArguments& options, Document* document, std::string* error) {
@@ -62,7 +54,7 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
                                            std::to_string(options.durations[i]) + " ms)"
                                      : "Layer " + std::to_string(i + 1)));
   }
-  *document = MakeDocument(images, names, kModes.at(options.mode), options.depth);
+  *document = MakeDocument(images, names, DocumentModesByName().at(options.mode), options.depth);
   std::string bytes;
   if (!options.exif_path.empty()) {
     if (!ReadFile(options.exif_path, &bytes, error)) return false;
@@ -79,19 +71,23 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
   return true;
 }
 
-// A regular (or not yet existing) output is written beside itself and moved
-// into place only after a successful save, so a failure leaves no file or
-// the old one untouched. A device such as /dev/full is written directly.
-std::string StagingPath(const std::filesystem::path& output) {
-  std::error_code ignored;
-  if (std::filesystem::exists(output, ignored) &&
-      !std::filesystem::is_regular_file(output, ignored)) {
-    return output.string();
-  }
-  for (int n = 0;; ++n) {
-    std::filesystem::path candidate = output;
-    candidate += ".lumivane-" + std::to_string(n) + ".tmp";
-    if (!std::filesystem::exists(candidate, ignored)) return candidate.string();
+// A metadata file without its keep flag is read into the document but the
+// plug-in, as told, leaves it out of the file.
+void WarnOfUnkeptMetadata(const SaveArguments& options) {
+  const struct {
+    const std::string& path;
+    bool kept;
+    const char* option;
+    const char* flag;
+  } kinds[] = {
+      {options.exif_path, options.settings.keep_exif, "--exif", "--keep-exif"},
+      {options.xmp_path, options.settings.keep_xmp, "--xmp", "--keep-xmp"},
+      {options.icc_path, options.settings.keep_color_profile, "--icc", "--keep-color-profile"}};
+  for (const auto& kind : kinds) {
+    if (!kind.path.empty() && !kind.kept) {
+      std::fprintf(stderr, "lumivane: warning: %s %s is not written without %s\n", kind.option,
+                   kind.path.c_str(), kind.flag);
+    }
   }
 }
 
@@ -101,6 +97,7 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
                  options.durations.size(), options.inputs.size());
     return kExitUsage;
   }
+  WarnOfUnkeptMetadata(options);
   std::string error;
   Document document;
   if (!BuildDocument(options, &document, &error)) {
@@ -110,10 +107,14 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
 
-  const std::string staging = StagingPath(options.output);
+  SaveTarget target;
+  if (!target.Prepare(options.output, &error)) {
+    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    return kExitEnvironment;
+  }
   ActionSaveSettings settings = options.settings;
   settings.compression = kCompressions.at(options.compression);
-  const SaveRequest request = ReplayedSaveRequest(document, staging, settings);
+  const SaveRequest request = ReplayedSaveRequest(document, target.write_path(), settings);
   int exit_code = kExitOk;
   SimulatedHost host(*module);
   SaveOutcome outcome;
@@ -125,33 +126,37 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
     host.hooks().progress = [&progress](int32_t done, int32_t total) {
       progress.Show("saving", done, total);
     };
+    host.hooks().abort = InterruptRequested;
     outcome = RunSave(host, request);
     host.hooks().progress = nullptr;
+    host.hooks().abort = nullptr;
   }
-  std::error_code ignored;
-  if (outcome.result != 0) {
-    std::fprintf(stderr, "lumivane: save failed: result %d (%s)", outcome.result,
+  if (!outcome.open_error.empty()) {
+    std::fprintf(stderr, "lumivane: %s\n", outcome.open_error.c_str());
+    exit_code = kExitEnvironment;
+  } else if (InterruptRequested()) {
+    std::fprintf(stderr, "lumivane: save interrupted: result %d (%s)\n", outcome.result,
                  ResultCodeName(outcome.result));
+    exit_code = kExitFailed;
+  } else if (outcome.result != 0) {
+    std::fprintf(stderr, "lumivane: save failed at %s: result %d (%s)", outcome.failed_step.c_str(),
+                 outcome.result, ResultCodeName(outcome.result));
     if (!outcome.error_string.empty()) std::fprintf(stderr, ": %s", outcome.error_string.c_str());
     std::fprintf(stderr, "\n");
     exit_code = kExitFailed;
   } else if (!outcome.file_problem.empty()) {
     host.violations().Add("output: " + outcome.file_problem);
-  } else if (staging != options.output) {
-    std::error_code moved;
-    std::filesystem::rename(staging, options.output, moved);
-    if (moved) {
-      std::fprintf(stderr, "lumivane: cannot move the saved file to %s: %s\n",
-                   options.output.c_str(), moved.message().c_str());
-      exit_code = kExitEnvironment;
-    }
+  } else if (!target.Commit(&error)) {
+    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    exit_code = kExitEnvironment;
   }
-  if (staging != options.output) std::filesystem::remove(staging, ignored);
   if (exit_code == kExitOk) {
-    std::printf("%s: saved %zu %s as %s\n", options.output.c_str(), options.inputs.size(),
-                options.inputs.size() == 1 ? "picture" : "pictures",
-                document.layers.size() > 1 && !options.durations.empty() ? "an animation"
-                                                                         : "a still image");
+    // Standard output may be the file itself.
+    std::fprintf(target.to_standard_output() ? stderr : stdout, "%s: saved %zu %s as %s\n",
+                 options.output.c_str(), options.inputs.size(),
+                 options.inputs.size() == 1 ? "picture" : "pictures",
+                 document.layers.size() > 1 && !options.durations.empty() ? "an animation"
+                                                                          : "a still image");
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
@@ -163,9 +168,13 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   CLI::App* command = app.add_subcommand("save", "save pictures as a still or animated WebP file");
   auto arguments = std::make_shared<SaveArguments>();
   SaveArguments& options = *arguments;
-  command->add_option("OUT", options.output, "the WebP file to write")->required();
+  command->add_option("OUT", options.output, "the WebP file to write; - for standard output")
+      ->required();
   command->add_option("IN", options.inputs, "PNG pictures, one layer each")->required();
-  command->add_option("--quality", options.settings.quality, "0..100, 98 and above lossless")
+  command
+      ->add_option("--quality", options.settings.quality,
+                   "the plug-in dialog's quality (not cwebp's -q): 0..97 lossy, 98 and 99 "
+                   "near-lossless, 100 lossless")
       ->check(CLI::Range(0, 100))
       ->capture_default_str();
   command->add_option("--compression", options.compression, "compression effort")
@@ -187,14 +196,16 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::Range(0, kLongestLayerDuration));
   // Files are not checked here: one that cannot be read is exit code 3, as
   // for the pictures.
-  command->add_option("--exif", options.exif_path, "the document's EXIF");
-  command->add_option("--xmp", options.xmp_path, "the document's XMP");
-  command->add_option("--icc", options.icc_path, "the document's colour profile");
+  command->add_option("--exif", options.exif_path,
+                      "the document's EXIF (written with --keep-exif)");
+  command->add_option("--xmp", options.xmp_path, "the document's XMP (written with --keep-xmp)");
+  command->add_option("--icc", options.icc_path,
+                      "the document's colour profile (written with --keep-color-profile)");
   command->add_option("--depth", options.depth, "the document's bits per sample")
       ->check(CLI::IsMember({8, 16, 32}))
       ->capture_default_str();
   command->add_option("--mode", options.mode, "the document's colour mode")
-      ->check(CLI::IsMember(kModes))
+      ->check(CLI::IsMember(DocumentModesByName()))
       ->capture_default_str();
   command->callback(
       [&context, arguments] { context.exit_code = RunSaveCommand(context, *arguments); });

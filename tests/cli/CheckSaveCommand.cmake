@@ -55,7 +55,7 @@ if(NOT info MATCHES "EXIF metadata" OR NOT info MATCHES "XMP metadata"
 endif()
 
 # Refused: the message names the code and the reason; nothing is left behind.
-set(refusal "lumivane: save failed: result -30904 \\(errReportString\\): Image > Mode is not RGB Color")
+set(refusal "lumivane: save failed at options prepare: result -30904 \\(errReportString\\): Image > Mode is not RGB Color")
 run(1 save ${OUT}/gray.webp ${OUT}/opened/composite.png --mode gray)
 if(NOT errors MATCHES "${refusal}" OR EXISTS ${OUT}/gray.webp)
   message(FATAL_ERROR "refused save: ${errors}")

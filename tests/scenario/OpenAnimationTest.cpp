@@ -145,3 +145,87 @@ TEST_F(OpenHarness, DeliveriesPastTheLastFrameOrAfterAFailedStartAreEmptySuccess
 }
 
 }  // namespace
+
+namespace {
+
+// What the command-line host asks of an open: layers handed over one at a
+// time, read start alone, documents refused by size, a cancel.
+TEST_F(OpenHarness, TakenLayersAreTheKeptOnesAndTheDocumentKeepsOnlyTheirNames) {
+  const Bytes file = ThreeFrames();
+  const OpenDocument kept = Open(file);
+  ASSERT_EQ(kept.result, noErr);
+  std::vector<std::vector<uint8_t>> taken;
+  OpenOptions options;
+  options.take_layer = [&](const OpenLayer& layer, int32_t index, int32_t count) {
+    EXPECT_EQ(index, int32_t(taken.size()));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(layer.name, kept.layers[size_t(index)].name);
+    taken.push_back(layer.image.ToRgba(kept.transparency_plane));
+  };
+  const OpenDocument streamed = Open(file, options);
+  ASSERT_EQ(streamed.result, noErr);
+  ASSERT_EQ(taken.size(), 3u);
+  ASSERT_EQ(streamed.layers.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(taken[i], kept.LayerRgba(i));
+    EXPECT_EQ(streamed.layers[i].name, kept.layers[i].name);
+    EXPECT_TRUE(streamed.layers[i].image.samples.empty());
+  }
+  // The layers came first, so the composite is them merged, in both forms.
+  EXPECT_TRUE(streamed.composite.delivered);
+  EXPECT_EQ(streamed.CompositeRgba(), kept.CompositeRgba());
+}
+
+TEST_F(OpenHarness, DescribeOnlyTakesNoFrameButTellsSizeAndFrameCount) {
+  OpenOptions options;
+  options.describe_only = true;
+  const OpenDocument document = Open(ThreeFrames(), options);
+  ASSERT_EQ(document.result, noErr);
+  EXPECT_EQ(document.width, 10);
+  EXPECT_EQ(document.height, 8);
+  EXPECT_EQ(document.layer_count, 3);
+  EXPECT_TRUE(document.layers.empty());
+  EXPECT_FALSE(document.composite.delivered);
+  EXPECT_TRUE(document.composite.samples.empty());
+}
+
+TEST_F(OpenHarness, DocumentTheHostRefusesGetsReadFinishAndNoFrame) {
+  struct Case {
+    const char* name;
+    int32_t largest_side;
+    uint64_t memory_limit;
+    const char* refusal;
+  };
+  // Ten by eight, four planes: the composite and a layer need 640 bytes.
+  const Case cases[] = {
+      {"too wide", 9, 0, "a canvas of 10 x 8 is larger than 9 pixels a side"},
+      {"too big for memory", 0, 639, "a canvas of 10 x 8 needs 0 MiB, more than the 0 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenOptions options;
+    options.largest_side = c.largest_side;
+    options.memory_limit = c.memory_limit;
+    const OpenDocument document = Open(ThreeFrames(), options);
+    EXPECT_EQ(document.result, memFullErr);
+    EXPECT_EQ(document.refusal.rfind(c.refusal, 0), 0u) << document.refusal;
+    EXPECT_TRUE(document.layers.empty());
+  }
+  OpenOptions just_enough;
+  just_enough.largest_side = 10;
+  just_enough.memory_limit = 640;
+  EXPECT_EQ(Open(ThreeFrames(), just_enough).result, noErr);
+}
+
+TEST_F(OpenHarness, CancelRefusesTheNextDeliveryAndTheOpenEndsCancelled) {
+  int deliveries = 0;
+  OpenOptions options;
+  options.cancelled = [&deliveries] { return ++deliveries == 2; };
+  const OpenDocument document = Open(ThreeFrames(), options);
+  EXPECT_EQ(document.result, userCanceledErr);
+  EXPECT_EQ(deliveries, 2);
+  // The plug-in is usable for the next file.
+  EXPECT_EQ(Open(ThreeFrames()).result, noErr);
+}
+
+}  // namespace

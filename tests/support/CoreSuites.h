@@ -33,6 +33,8 @@ class CoreSuites {
   void Serve(const char* name, int32_t version, const void* table, SPErr error = 0) {
     served_[{name, version}] = Served{table, error};
   }
+  // What the core is given as its basic suite.
+  SPBasicSuite* basic_suite() { return &basic_; }
   // The requests for a served suite, answered or refused.
   int acquisitions(const std::string& name) const {
     const auto found = acquisitions_.find(name);

@@ -1,25 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "common/HostSuites.h"
+#include "tests/support/CoreSuites.h"
 #include "win/ModuleInstance.h"
 
 namespace {
 
-// A host whose SP Access suite answers with a fixed instance or errors, and
-// which can refuse the suite altogether.
+// An SP Access suite that answers with a fixed instance or errors.
 struct AccessHost {
-  static inline SPErr acquire_error = 0;
   static inline SPErr access_error = 0;
   static inline SPErr info_error = 0;
   static inline bool no_access = false;
-  static inline bool no_routines = false;
   static inline void* instance = nullptr;
-  static inline int acquisitions = 0;
   static inline SPPluginRef asked_for = nullptr;
 
-  static SPAccessRef Access() { return reinterpret_cast<SPAccessRef>(&acquisitions); }
+  static SPAccessRef Access() { return reinterpret_cast<SPAccessRef>(&instance); }
   static SPErr GetPluginAccess(SPPluginRef plugin, SPAccessRef* out) {
     asked_for = plugin;
     *out = no_access ? nullptr : Access();
@@ -30,38 +25,30 @@ struct AccessHost {
     info->defaultAccess = instance;
     return info_error;
   }
-  static SPErr Acquire(const char* name, int32_t version, const void** suite) {
-    static SPAccessSuite access = {};
-    access.GetPluginAccess = no_routines ? nullptr : GetPluginAccess;
-    access.GetAccessInfo = no_routines ? nullptr : GetAccessInfo;
-    if (std::strcmp(name, kSPAccessSuite) != 0 || version != kSPAccessSuiteVersion) return -1;
-    ++acquisitions;
-    *suite = acquire_error == 0 ? &access : nullptr;
-    return acquire_error;
-  }
-  static SPErr Release(const char*, int32_t) { return 0; }
 };
-
-SPBasicSuite access_basic = {
-    AccessHost::Acquire, AccessHost::Release, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 class ModuleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AccessHost::acquire_error = AccessHost::access_error = AccessHost::info_error = 0;
-    AccessHost::no_access = AccessHost::no_routines = false;
+    AccessHost::access_error = AccessHost::info_error = 0;
+    AccessHost::no_access = false;
     AccessHost::instance = &host_instance_;
-    AccessHost::acquisitions = 0;
     AccessHost::asked_for = nullptr;
-    SetBasicSuite(&access_basic);
+    ServeAccess(0, false);
     RecordModuleInstance(&recorded_instance_);
   }
-  void TearDown() override {
-    ReleaseHostSuites();
-    SetBasicSuite(nullptr);
-    RecordModuleInstance(nullptr);
+  void TearDown() override { RecordModuleInstance(nullptr); }
+
+  // The suite as the host serves it: refused with `acquire_error` when that
+  // is not 0, or without its two routines.
+  void ServeAccess(SPErr acquire_error, bool no_routines) {
+    access_.GetPluginAccess = no_routines ? nullptr : AccessHost::GetPluginAccess;
+    access_.GetAccessInfo = no_routines ? nullptr : AccessHost::GetAccessInfo;
+    suites_.Serve(kSPAccessSuite, kSPAccessSuiteVersion, &access_, acquire_error);
   }
 
+  CoreSuites suites_;
+  SPAccessSuite access_ = {};
   int host_instance_ = 0;
   int recorded_instance_ = 0;
   SPPluginRef plugin_ref_ = reinterpret_cast<SPPluginRef>(0x1234);
@@ -74,7 +61,7 @@ TEST_F(ModuleInstanceTest, AsksTheHostForThePluginReference) {
 
 TEST_F(ModuleInstanceTest, WithoutAReferenceUsesTheRecordedInstanceAndAsksNothing) {
   EXPECT_EQ(ModuleInstanceFor(nullptr), &recorded_instance_);
-  EXPECT_EQ(AccessHost::acquisitions, 0);
+  EXPECT_EQ(suites_.acquisitions(kSPAccessSuite), 0);
 }
 
 TEST_F(ModuleInstanceTest, FallsBackToTheRecordedInstanceWhenTheHostCannotTell) {
@@ -99,13 +86,12 @@ TEST_F(ModuleInstanceTest, FallsBackToTheRecordedInstanceWhenTheHostCannotTell) 
   };
   for (const Case& c : cases) {
     ReleaseHostSuites();
-    AccessHost::acquire_error = c.acquire_error;
+    ServeAccess(c.acquire_error, c.no_routines);
     AccessHost::access_error = c.access_error;
     AccessHost::info_error = c.info_error;
     AccessHost::no_access = c.no_access;
-    AccessHost::no_routines = c.no_routines;
     AccessHost::instance = c.no_instance ? nullptr : &host_instance_;
-    SetBasicSuite(c.no_basic_suite ? nullptr : &access_basic);
+    SetBasicSuite(c.no_basic_suite ? nullptr : suites_.basic_suite());
     EXPECT_EQ(ModuleInstanceFor(plugin_ref_), &recorded_instance_) << c.what;
   }
 }

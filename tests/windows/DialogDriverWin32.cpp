@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "host/GdiDisplayPixels.h"
 #include "tests/windows/DialogDriver.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -184,13 +185,7 @@ bool DialogDriver::Grab(const RECT& client, std::vector<unsigned char>* bgra) co
   if (width <= 0 || height <= 0) return false;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownDibInfo(width, height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool ok = bitmap != nullptr;

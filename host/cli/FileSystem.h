@@ -1,0 +1,32 @@
+// The few file-system calls of the command-line host that differ between
+// POSIX (FileSystemPosix.cpp) and Windows (FileSystemWin32.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class NewFile { kCreated, kExists, kFailed };
+
+// Creates `path` exclusively: kExists when any file has that name already.
+// The new file is its owner's alone until CopyPermissions widens it. The
+// system's reason goes to *reason on kFailed.
+NewFile CreateNewFile(const std::string& path, std::string* reason);
+
+// Whether the user may write the existing file `path`; the reason when not.
+bool MayWrite(const std::string& path, std::string* reason);
+
+// Gives `path` the permission bits of `model` and, where the user may, its
+// owner and group; with no model, what a file the user creates gets.
+void CopyPermissions(const std::string& model, const std::string& path);
+
+// Removes a file from a signal handler: nothing but a system call.
+void RemoveFileFromSignal(const char* path);
+
+// Standard input and output carry bytes, not text.
+void UseBinaryStandardStreams();
+
+// The machine's physical memory in bytes, or 0 when it cannot be told.
+uint64_t PhysicalMemoryBytes();
+
+// The system's text for its last error (errno or GetLastError()).
+std::string LastSystemError();

@@ -1,0 +1,53 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/cli/FileSystem.h"
+
+NewFile CreateNewFile(const std::string& path, std::string* reason) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return NewFile::kExists;
+    *reason = LastSystemError();
+    return NewFile::kFailed;
+  }
+  close(fd);
+  return NewFile::kCreated;
+}
+
+bool MayWrite(const std::string& path, std::string* reason) {
+  if (access(path.c_str(), W_OK) == 0) return true;
+  *reason = LastSystemError();
+  return false;
+}
+
+void CopyPermissions(const std::string& model, const std::string& path) {
+  struct stat status;
+  if (!model.empty() && stat(model.c_str(), &status) == 0) {
+    // Only root may give a file away; an ordinary user keeps the group where
+    // it is one of the user's, and otherwise the file is the user's own.
+    if (chown(path.c_str(), status.st_uid, status.st_gid) != 0) {
+      [[maybe_unused]] const int group_kept = chown(path.c_str(), uid_t(-1), status.st_gid);
+    }
+    chmod(path.c_str(), status.st_mode & 07777);
+    return;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  chmod(path.c_str(), 0666 & ~mask);
+}
+
+void RemoveFileFromSignal(const char* path) { unlink(path); }
+
+void UseBinaryStandardStreams() {}
+
+uint64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : 0;
+}
+
+std::string LastSystemError() { return std::strerror(errno); }

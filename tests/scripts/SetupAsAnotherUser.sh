@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# scripts/setup.sh run by an ordinary user on a machine that root has set up
+# (its lock file, if any, made by root): with nothing to install it must
+# succeed without root. Skipped (77) unless run as root, which can become
+# another user.
+#   SetupAsAnotherUser.sh SETUP.SH STEP...
+set -euo pipefail
+setup=$1
+shift
+if [[ $(id -u) -ne 0 ]] || ! command -v setpriv >/dev/null; then
+  echo "skipped: needs root and setpriv"
+  exit 77
+fi
+# A copy the other user can read, wherever the clone lies.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp "$setup" "$dir/setup.sh"
+chmod 755 "$dir"
+cd "$dir"
+setpriv --reuid=nobody --regid=nogroup --clear-groups bash "$dir/setup.sh" "$@"
