@@ -43,8 +43,12 @@ INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM 
       return FALSE;
     }
     case WM_PAINT:
-      if (current_dialog != nullptr) current_dialog->PaintPreview();
-      return FALSE;
+      if (current_dialog == nullptr) return FALSE;
+      // Every way through the preview's paint begins and ends a paint of its
+      // own; the default handling would validate the area that an abandoned
+      // encode leaves due for the next paint.
+      current_dialog->PaintPreview();
+      return TRUE;
     case WM_INITDIALOG:
       CenterDialog(dialog);
       current_dialog = reinterpret_cast<LumivaneDialog*>(lparam);

@@ -6,12 +6,15 @@
 // encode, since the encoder asks whether to go on more often in some of its
 // stages than in others.
 //
-//   lumivane_dialog_response [still|animation]...   (both when none is named)
+//   lumivane_dialog_response [idle|still|animation]...   (all when none is named)
 //
 // still: 6000 x 4000 at quality 100 Slowest; animation: 30 frames of
-// 1920 x 1080 at quality 75 Slowest. The module named by LUMIVANE_MODULE
-// supplies the dialog template. Prints one line a measurement, in
-// milliseconds.
+// 1920 x 1080 at quality 75 Slowest; idle: the preview off, so the time the
+// dialog itself takes to close. The module named by LUMIVANE_MODULE supplies
+// the dialog template. Prints one line a measurement, in milliseconds from
+// the moment the key is queued: when the dialog's thread takes the key from
+// its queue, and when the dialog has ended (RunOptionsDialog returned) or the
+// paint that starts the new encode is taken.
 #include <windows.h>
 
 #include <atomic>
@@ -72,24 +75,28 @@ bool FillPicture(PixelBuffer* buffer, int32_t width, int32_t height, int frame) 
 }
 
 // What the dialog's thread takes from its queue, seen by a message hook on
-// that thread: once a key was queued, the time its key press is taken, and
-// the time of the dialog's next paint after it.
+// that thread: once armed, the time it takes the first key press, and the
+// time of the dialog's first paint after that.
 struct Watch {
   HWND dialog = nullptr;
   std::atomic<bool> armed{false};
   std::atomic<bool> key_taken{false};
   std::atomic<bool> painted{false};
-  Clock::time_point paint_taken;
+  Clock::time_point key_time;
+  Clock::time_point paint_time;
 };
 Watch watch;
 
 LRESULT CALLBACK WatchMessages(int code, WPARAM wparam, LPARAM lparam) {
   const MSG* message = reinterpret_cast<const MSG*>(lparam);
   if (code == HC_ACTION && wparam == PM_REMOVE && watch.armed) {
-    if (message->message == WM_KEYDOWN) watch.key_taken = true;
+    if (message->message == WM_KEYDOWN && !watch.key_taken) {
+      watch.key_time = Clock::now();
+      watch.key_taken = true;
+    }
     if (message->message == WM_PAINT && message->hwnd == watch.dialog && watch.key_taken &&
         !watch.painted) {
-      watch.paint_taken = Clock::now();
+      watch.paint_time = Clock::now();
       watch.painted = true;
     }
   }
@@ -102,6 +109,7 @@ struct Case {
   int32_t height;
   int frames;
   int32_t quality;
+  bool preview;
 };
 
 enum class Key { kCancel, kQualityChange };
@@ -125,7 +133,7 @@ bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
   WebPData encoded = {};
 
   Clock::time_point queued;
-  Clock::time_point answered;
+  Clock::time_point ended;
   bool busy = true;
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
   {
@@ -135,22 +143,21 @@ bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
       // would, but without moving the focus and without waiting for the
       // paint that encodes.
       d.Focus(IDC_QUALITY_SLIDER);
-      HWND preview_box = d.Item(IDC_PREVIEW_BOX);
-      SendMessageA(preview_box, BM_SETCHECK, BST_CHECKED, 0);
-      SendMessageA(d.dialog(), WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_BOX, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(preview_box));
-      busy = d.WaitBusy();
+      if (c.preview) {
+        HWND preview_box = d.Item(IDC_PREVIEW_BOX);
+        SendMessageA(preview_box, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(d.dialog(), WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_BOX, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(preview_box));
+        busy = d.WaitBusy();
+      }
       Sleep(static_cast<DWORD>(delay_ms));
       watch.key_taken = false;
       watch.painted = false;
-      watch.armed = key == Key::kQualityChange;
+      watch.armed = true;
       queued = Clock::now();
-      if (key == Key::kCancel) {
-        d.Press(VK_ESCAPE);
-      } else {
-        d.Press(VK_LEFT);
+      d.Press(key == Key::kCancel ? VK_ESCAPE : VK_LEFT);
+      if (key == Key::kQualityChange) {
         for (int i = 0; i < 600000 && !watch.painted; ++i) Sleep(1);
-        answered = watch.paint_taken;
         watch.armed = false;
         d.Press(VK_ESCAPE);
       }
@@ -158,16 +165,20 @@ bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
     });
     RunOptionsDialog(&settings, slots, host->plugin_ref(), &frames, false, &encoded,
                      DialogTestHost::display_pixels());
-    if (key == Key::kCancel) answered = Clock::now();
+    ended = Clock::now();
+    watch.armed = false;
   }
   if (hook != nullptr) UnhookWindowsHookEx(hook);
-  std::printf(
-      "%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, key queued %4d ms into the encode: "
-      "%s %8.1f ms%s\n",
-      c.name, c.width, c.height, c.frames, c.quality, delay_ms,
-      key == Key::kCancel ? "Cancel -> dialog ended              "
-                          : "quality change -> new encode's paint",
-      Milliseconds(queued, answered), busy ? "" : " (the preview was not encoding)");
+  std::printf("%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, queued %4d ms into the encode: ", c.name,
+              c.width, c.height, c.frames, c.quality, delay_ms);
+  if (key == Key::kCancel) {
+    std::printf("Esc taken %8.1f ms, dialog ended %8.1f ms", Milliseconds(queued, watch.key_time),
+                Milliseconds(queued, ended));
+  } else {
+    std::printf("Left taken %8.1f ms, new encode's paint %8.1f ms",
+                Milliseconds(queued, watch.key_time), Milliseconds(queued, watch.paint_time));
+  }
+  std::printf("%s\n", busy ? "" : " (the preview was not encoding)");
   std::fflush(stdout);
   ReleaseWebPData(&encoded);
   ClearFrameList(&frames);
@@ -177,9 +188,12 @@ bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Case cases[] = {{"still", 6000, 4000, 1, 100}, {"animation", 1920, 1080, 30, 75}};
+  // idle: the dialog's own time to close, with nothing encoding.
+  const Case cases[] = {{"idle", 64, 64, 1, 100, false},
+                        {"still", 6000, 4000, 1, 100, true},
+                        {"animation", 1920, 1080, 30, 75, true}};
   std::vector<std::string> wanted(argv + 1, argv + argc);
-  if (wanted.empty()) wanted = {"still", "animation"};
+  if (wanted.empty()) wanted = {"idle", "still", "animation"};
   DialogTestHost host;
   if (!host.module_loaded()) {
     std::fprintf(stderr, "LUMIVANE_MODULE must name the built module\n");
@@ -195,6 +209,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     for (Key key : {Key::kCancel, Key::kQualityChange}) {
+      if (!found->preview && key == Key::kQualityChange) continue;
       for (int delay_ms : {300, 1000, 2500, 5000}) {
         if (!Measure(&host, *found, key, delay_ms)) {
           std::fprintf(stderr, "out of memory for the %s\n", found->name);

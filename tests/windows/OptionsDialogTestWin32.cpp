@@ -532,31 +532,41 @@ TEST_F(OptionsDialogTest, TheSwitchShowsItsBusyCaptionWhileTheFileIsComputed) {
 
 // The quality typed digit by digit: the encode for the first digit gives way
 // to the second, so one encode completes, of the final value, and its file is
-// the one kept after OK.
+// the one kept after OK. Input that changes no setting (Shift) also stops an
+// encode, and the settings that stand are encoded again.
 TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
   Still(2000, 1500);
   Payload(kExifSlot, "Exif\0\0MM");
   config_.keep_exif = true;
   config_.compression = 2;
   config_.show_preview = true;
+  // What one completed encode of an image larger than the preview area asks
+  // of the host: its decoded image, the overview and the detail. An
+  // abandoned encode asks for nothing.
+  constexpr int kPerEncode = 3;
   const int gathered = host_.buffer_allocations();
-  EXPECT_TRUE(Run([&](DialogDriver& d) {
-    // What one completed encode asks of the host: its decoded image, the
-    // overview and the detail.
-    const int allocations = host_.buffer_allocations();
-    const int per_encode = allocations - gathered;
-    d.Focus(IDC_QUALITY_BOX);
-    SendMessageA(d.Item(IDC_QUALITY_BOX), EM_SETSEL, 0, -1);
-    d.Press('8');
-    ASSERT_TRUE(d.WaitBusy()) << "quality 8 never started encoding";
-    d.Press('5');
-    EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_QUALITY_BOX) == "85"; }));
-    d.Settle();
-    EXPECT_EQ(host_.buffer_allocations(), allocations + per_encode) << "one completed encode";
-    EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 85);
-    EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
-    d.Click(IDOK);
-  }));
+  EXPECT_TRUE(Run(
+      [&](DialogDriver& d) {
+        ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
+        d.Press(VK_SHIFT);
+        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_PREVIEW_BOX) != "Preview: ..."; }));
+        d.Settle();
+        EXPECT_EQ(host_.buffer_allocations(), gathered + kPerEncode) << "one completed encode";
+
+        d.Focus(IDC_QUALITY_BOX);
+        SendMessageA(d.Item(IDC_QUALITY_BOX), EM_SETSEL, 0, -1);
+        d.Press('8');
+        ASSERT_TRUE(d.WaitBusy()) << "quality 8 never started encoding";
+        d.Press('5');
+        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_QUALITY_BOX) == "85"; }));
+        d.Settle();
+        EXPECT_EQ(host_.buffer_allocations(), gathered + 2 * kPerEncode)
+            << "one more completed encode";
+        EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 85);
+        EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
+        d.Click(IDOK);
+      },
+      nullptr, DialogDriver::Start::kShown));
   EXPECT_EQ(config_.quality, 85);
   WebPData expected = {};
   ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
