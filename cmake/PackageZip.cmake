@@ -1,8 +1,10 @@
 # Writes one release zip: its files under a folder of the zip's name, with
-# SHA256SUMS (in sha256sum's format) over all of them.
+# SHA256SUMS (in sha256sum's format) over all of them. The zip is the same
+# bytes for the same files (scripts/write-release-zip.py).
 #   -DSTAGE=<folder to fill, emptied first> -DZIP=<zip to write>
 #   "-DFILES=<files for the top folder>"
 #   "-DOBJECTS=<objects for objects/>" -DOBJECT_ROOT=<folder their paths are kept below>
+#   -DPYTHON=<python3> -DWRITE_ZIP=<scripts/write-release-zip.py>
 cmake_minimum_required(VERSION 3.22)
 
 file(REMOVE_RECURSE ${STAGE})
@@ -33,13 +35,10 @@ foreach(file ${contents})
 endforeach()
 file(WRITE ${STAGE}/SHA256SUMS "${sums}")
 
-cmake_path(GET STAGE FILENAME top)
-cmake_path(GET STAGE PARENT_PATH parent)
 cmake_path(GET ZIP PARENT_PATH dist)
 file(MAKE_DIRECTORY ${dist})
 file(REMOVE ${ZIP})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${top}
-                WORKING_DIRECTORY ${parent} RESULT_VARIABLE status)
+execute_process(COMMAND ${PYTHON} ${WRITE_ZIP} ${ZIP} ${STAGE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "could not write ${ZIP}")
 endif()

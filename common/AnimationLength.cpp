@@ -10,8 +10,19 @@
 
 namespace {
 
+// The error strings are host byte strings, so the texts stay plain ASCII.
+
+// "A WebP animation frame can last at most 16777215 ms (about 4.7 hours)".
+std::string FrameTooLongMessage() {
+  // The hours are rounded to one decimal.
+  constexpr int64_t kTenthOfAnHour = 60 * 60 * 100;  // in milliseconds
+  const int64_t tenths = (kMaxWebPFrameDuration + kTenthOfAnHour / 2) / kTenthOfAnHour;
+  return "A WebP animation frame can last at most " + std::to_string(kMaxWebPFrameDuration) +
+         " ms (about " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+         " hours)";
+}
+
 // "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all".
-// The error string is a host byte string, so the text stays plain ASCII.
 std::string TooLongMessage() {
   // The days are cut, not rounded, to one decimal.
   constexpr int64_t kTenthOfADay = 24 * 60 * 60 * 100;  // in milliseconds
@@ -20,21 +31,36 @@ std::string TooLongMessage() {
          std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " days) in all";
 }
 
-// The sum, in 64 bits, of the durations that the layer names carry.
-int64_t TotalLayerDuration(const FormatRecord* record) {
-  int64_t total = 0;
+struct LayerDurations {
+  int32_t longest = 0;
+  int64_t total = 0;  // in 64 bits: 4095 frames can pass 32
+};
+
+// The longest and the sum of the durations that the layer names carry.
+LayerDurations MeasureLayerDurations(const FormatRecord* record) {
+  LayerDurations durations;
   for (const ReadLayerDesc& layer : DocumentLayers(record)) {
     int32_t duration = 0;
-    if (ParseFrameDuration(layer.unicodeName, &duration)) total += duration;
+    if (!ParseFrameDuration(layer.unicodeName, &duration)) continue;
+    if (duration > durations.longest) durations.longest = duration;
+    durations.total += duration;
   }
-  return total;
+  return durations;
 }
 
 }  // namespace
 
 void RefuseOverlongAnimation(FormatRecord* record, int16_t* result) {
   if (*result != noErr) return;
-  if (TotalLayerDuration(record) <= kMaxAnimationTime) return;
-  ReportErrorString(record, TooLongMessage().c_str());
+  const LayerDurations durations = MeasureLayerDurations(record);
+  std::string message;
+  if (durations.longest > kMaxWebPFrameDuration) {
+    message = FrameTooLongMessage();
+  } else if (durations.total > kMaxAnimationTime) {
+    message = TooLongMessage();
+  } else {
+    return;
+  }
+  ReportErrorString(record, message.c_str());
   *result = errReportString;
 }

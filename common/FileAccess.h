@@ -17,6 +17,10 @@ OSErr WriteFileBytes(const FormatRecord* record, const void* buffer, uint32_t co
                      uint32_t* count_written);
 // The length of the open file in bytes, or false when it cannot be told.
 bool QueryFileLength(const FormatRecord* record, uint64_t* length);
+// True when the primitives use the record's POSIX descriptor (natively), false
+// when they use dataFork only (Windows). pluginUsingPOSIXIO is the plug-in's
+// claim to the host that it uses the descriptor, so it follows this.
+bool FileAccessUsesPosixDescriptor();
 
 bool CheckWebPSignature(const FormatRecord* record, int16_t* result, uint64_t* file_size);
 void ReadWholeFile(uint64_t size, HostBuffer* slot, const FormatRecord* record, int16_t* result);

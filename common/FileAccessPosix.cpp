@@ -54,3 +54,5 @@ bool QueryFileLength(const FormatRecord* record, uint64_t* length) {
   *length = uint64_t(status.st_size);
   return true;
 }
+
+bool FileAccessUsesPosixDescriptor() { return true; }

@@ -47,3 +47,5 @@ bool QueryFileLength(const FormatRecord* record, uint64_t* length) {
   *length = uint64_t(size.QuadPart);
   return true;
 }
+
+bool FileAccessUsesPosixDescriptor() { return false; }

@@ -1,5 +1,7 @@
 // A handle of the host's Handle suite owned by the plug-in until it is handed
 // over: disposed through the suite on every path that does not hand it over.
+// The suite must offer Dispose: every path that takes a handle checks so
+// before it asks for one.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +35,7 @@ class HostHandleOwner {
 
  private:
   void Dispose() {
-    // A suite without Dispose cannot take the handle back; it stays the
-    // host's to reclaim.
-    if (handle_ != nullptr && suite_->Dispose != nullptr) suite_->Dispose(handle_);
+    if (handle_ != nullptr) suite_->Dispose(handle_);
   }
 
   const PSHandleSuite2* suite_;

@@ -25,8 +25,8 @@
 using OSErr = int16_t;
 using SPErr = int32_t;
 using Boolean = uint8_t;
-using SPBoolean = uint8_t;
-using Fixed = int32_t;  // 16.16 fixed point
+using SPBoolean = int32_t;  // Windows' BOOL, not a byte
+using Fixed = int32_t;      // 16.16 fixed point
 using Ptr = char*;
 using FourCharCode = uint32_t;
 using OSType = FourCharCode;
@@ -156,6 +156,9 @@ constexpr int16_t plugInModeIndexedColor = 2;
 constexpr int16_t plugInModeRGBColor = 3;
 constexpr int16_t plugInModeCMYKColor = 4;
 constexpr int16_t plugInModeLabColor = 9;
+// RGB at 16 and 32 bits a sample, as some hosts number deep documents.
+constexpr int16_t plugInModeRGB48 = 11;
+constexpr int16_t plugInModeRGB96 = 16;
 
 // Channel types of the document descriptor.
 constexpr int16_t ctRed = 1;

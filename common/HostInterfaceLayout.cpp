@@ -285,6 +285,8 @@ LUMIVANE_FIELD(SPPlatformAccessInfo, defaultAccess, 0, 8);
 LUMIVANE_FIELD(SPPlatformAccessInfo, resourceAccess, 8, 8);
 LUMIVANE_FIELD(SPPlatformAccessInfo, lastAccessTicks, 16, 4);
 
+static_assert(sizeof(SPBoolean) == 4, "SPBoolean is the host's 32-bit BOOL");
+
 LUMIVANE_RECORD(SPBasicSuite, 56, 8);
 LUMIVANE_FIELD(SPBasicSuite, AcquireSuite, 0, 8);
 LUMIVANE_FIELD(SPBasicSuite, ReleaseSuite, 8, 8);

@@ -134,8 +134,10 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
   ReadChannelList(data, result, composite, target);
   ReadChannelList(data, result, transparency, target);
   if (*result == noErr && !kinds.alpha && depth == 8) SetOpaqueAlpha(target);
+  // The source qualifies by now (its depth, size and channels were checked
+  // above), so a failed conversion is the 8-bit buffer's memory.
   if (*result == noErr && target != output && !ConvertTo8Bit(target, channels < 4, output)) {
-    *result = writErr;
+    *result = memFullErr;
   }
 }
 

@@ -70,18 +70,18 @@ int ReportEncodeProgress(int percent, const WebPPicture* picture) {
 }  // namespace
 
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
-                 EncodeMonitor* monitor) {
+                 EncodeMonitor* monitor, PixelsAfterEncode after) {
   if (output == nullptr) return false;
   WebPConfig config;
   if (!WebPConfigInit(&config)) return false;  // library and headers disagree
   ApplyWriteConfig(&config, settings);
   ScopedPicture picture;
   if (!picture.Init() || !PictureFromPixelBuffer(config, buffer, picture.get())) return false;
-  // Unless `exact` is set, the lossless encoder clears the colour of fully
-  // transparent pixels in the picture's memory. The caller's buffer must come
-  // out as it went in: the dialog encodes the same buffer again with the next
-  // settings, and the file must not depend on the settings tried before.
-  if (config.lossless && !config.exact && !TakeOwnCopy(picture.get())) return false;
+  // The file must not depend on the settings tried before on the same pixels.
+  const bool changes_pixels = config.lossless && !config.exact;
+  if (changes_pixels && after == PixelsAfterEncode::kEncodedAgain && !TakeOwnCopy(picture.get())) {
+    return false;
+  }
   ScopedMemoryWriter writer;
   picture->writer = WebPMemoryWrite;
   picture->custom_ptr = writer.get();

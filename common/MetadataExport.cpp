@@ -21,9 +21,8 @@ OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
 
 OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   if (record->iCCprofileData == nullptr) return noErr;
-  const HandleProcs* procs = nullptr;
-  const OSErr error = LockingHandleProcs(record, &procs);
-  if (procs == nullptr) return error;
+  const HandleProcs* procs = LockingHandleProcs(record);
+  if (procs == nullptr) return noErr;
   // Acquired before the lock so that a missing suite leaves nothing locked.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
   const Ptr bytes = procs->lockProc(record->iCCprofileData, false);
@@ -43,14 +42,32 @@ OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   return result;
 }
 
+// A slot goes into the file when its keep flag is set and it holds bytes.
+bool SlotIsKept(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
+                int index) {
+  const bool keep[kMetadataSlotCount] = {settings.keep_exif, settings.keep_xmp,
+                                         settings.keep_color_profile};
+  const WebPData& payload = slots[index].payload;
+  return keep[index] && payload.bytes != nullptr && payload.size != 0;
+}
+
+// A chunk's header is its tag and its size; an odd payload is padded to even.
+constexpr uint64_t kChunkHeaderBytes = 8;
+// The extended header the mux writes when the file has none: a chunk of 10.
+constexpr uint64_t kExtendedHeaderBytes = kChunkHeaderBytes + 10;
+
 }  // namespace
 
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   const PropertyProcs* properties = PropertySuite();
   if (!TableHasRoutine(properties, &PropertyProcs::getPropertyProc)) return noErr;
-  // The Handle suite is acquired before the host hands over a handle: were
-  // its acquisition to fail afterwards, nothing could dispose of the handle.
+  // The Handle suite and every routine it needs here are checked before the
+  // host hands over a handle: were one missing afterwards, the handle could
+  // not be read or given back.
   const PSHandleSuite2* handles = HandleSuite();
+  if (handles->Dispose == nullptr || handles->GetSize == nullptr || handles->SetLock == nullptr) {
+    return errPlugInHostInsufficient;
+  }
   Handle handle = nullptr;
   const OSErr error = properties->getPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
   if (handle == nullptr) return noErr;
@@ -58,7 +75,6 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   // A handle handed over with an error is still ours to dispose of; the
   // property counts as absent.
   if (error != noErr) return noErr;
-  if (handles->GetSize == nullptr || handles->SetLock == nullptr) return errPlugInHostInsufficient;
   const int32_t size = handles->GetSize(handle);
   if (size <= 0) return noErr;
   Ptr address = nullptr;
@@ -81,12 +97,10 @@ OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSl
 
 bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
                        WebPData* file) {
-  const bool keep[kMetadataSlotCount] = {settings.keep_exif, settings.keep_xmp,
-                                         settings.keep_color_profile};
   MuxPtr mux;
   for (int i = 0; i < kMetadataSlotCount; ++i) {
+    if (!SlotIsKept(settings, slots, i)) continue;
     const WebPData& payload = slots[i].payload;
-    if (!keep[i] || payload.bytes == nullptr || payload.size == 0) continue;
     if (!mux) {
       mux.reset(WebPMuxCreate(file, /*copy_data=*/1));
       if (!mux) return false;
@@ -102,4 +116,15 @@ bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMe
   ReleaseWebPData(file);
   *file = assembled.Release();
   return true;
+}
+
+uint64_t MetadataChunksBound(const WriteConfig& settings,
+                             const MetadataSlot slots[kMetadataSlotCount]) {
+  uint64_t bytes = 0;
+  for (int i = 0; i < kMetadataSlotCount; ++i) {
+    if (!SlotIsKept(settings, slots, i)) continue;
+    const uint64_t size = slots[i].payload.size;
+    bytes += kChunkHeaderBytes + size + (size & 1);
+  }
+  return bytes == 0 ? 0 : bytes + kExtendedHeaderBytes;
 }

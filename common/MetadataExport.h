@@ -8,3 +8,7 @@ OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSl
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot);
 bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
                        WebPData* file);
+// The most bytes AddMetadataChunks adds to a file: every kept payload with its
+// chunk header and padding, and the extended header.
+uint64_t MetadataChunksBound(const WriteConfig& settings,
+                             const MetadataSlot slots[kMetadataSlotCount]);

@@ -15,13 +15,12 @@ OSErr PassColorProfile(FormatRecord* record, const WebPData& profile) {
   if (IsEmpty(profile)) return noErr;
   // Without the record's handle callbacks the host takes no profile; the file
   // still opens.
-  const HandleProcs* procs = nullptr;
-  OSErr error = LockingHandleProcs(record, &procs);
-  if (procs == nullptr) return error;
+  const HandleProcs* procs = LockingHandleProcs(record);
+  if (procs == nullptr) return noErr;
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
   HostHandleOwner handle(suite, nullptr);
-  error = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &handle);
+  const OSErr error = NewHandleWithBytes(suite, procs, profile.bytes, profile.size, &handle);
   if (error != noErr) return error;
   record->iCCprofileData = handle.release();
   record->iCCprofileSize = static_cast<int32_t>(profile.size);
@@ -56,17 +55,16 @@ OSErr SetMetadataProperty(const MetadataSlot& slot, FourCharCode key) {
   const PSHandleSuite2* suite = CompleteHandleSuite();
   if (suite == nullptr) return errPlugInHostInsufficient;
   HostHandleOwner handle(suite, nullptr);
-  OSErr error = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &handle);
+  const OSErr error = NewHandleWithBytes(suite, nullptr, payload.bytes, payload.size, &handle);
   if (error != noErr) return error;
 
   const PropertyProcs* properties = PropertySuite();
   if (!TableHasRoutine(properties, &PropertyProcs::setPropertyProc)) {
     return errPlugInHostInsufficient;
   }
-  error = properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
-  // Only a property the host accepted is its to keep.
-  if (error == noErr) handle.release();
-  return error;
+  // The host copies a complex value it accepts; the handle stays the
+  // plug-in's, and its owner disposes of it whatever the answer.
+  return properties->setPropertyProc(kPhotoshopSignature, key, 0, 0, handle.get());
 }
 
 OSErr PassMetadataToHost(FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]) {

@@ -45,15 +45,13 @@ bool TableHasRoutine(const Table* table, Routine Table::*routine) {
   return table != nullptr && TableReaches(*table, routine) && (table->*routine) != nullptr;
 }
 
-// Puts into *procs the record's handle callbacks when they can lock and
-// unlock, else null. Returns noErr, also when the host offers none (it then
-// takes or gives no profile), or errPlugInHostInsufficient when its table is
-// too short to hold them.
-inline OSErr LockingHandleProcs(const FormatRecord* record, const HandleProcs** procs) {
-  *procs = nullptr;
-  const HandleProcs* table = record->handleProcs;
-  if (table == nullptr) return noErr;
-  if (!TableReaches(*table, &HandleProcs::unlockProc)) return errPlugInHostInsufficient;
-  if (table->lockProc != nullptr && table->unlockProc != nullptr) *procs = table;
-  return noErr;
+// The record's handle callbacks when they can lock and unlock, else null. A
+// table too short to hold lockProc and unlockProc lacks them as much as one
+// that leaves them null: either way the host takes or gives no profile.
+inline const HandleProcs* LockingHandleProcs(const FormatRecord* record) {
+  const HandleProcs* procs = record->handleProcs;
+  return TableHasRoutine(procs, &HandleProcs::lockProc) &&
+                 TableHasRoutine(procs, &HandleProcs::unlockProc)
+             ? procs
+             : nullptr;
 }

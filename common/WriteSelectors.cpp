@@ -15,13 +15,15 @@ bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size 
 
 // Gathers the document (every layer as a frame, or the merged image) and
 // encodes it into data->encoded, showing the host's progress bar as it goes;
-// a cancel by the user ends it with userCanceledErr.
+// a cancel by the user ends it with userCanceledErr. The gathered pixels are
+// freed right after their one encode.
 void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
   HostProgress progress(record);
   ScopedFrameList frames;
   GatherDocumentFrames(record, data, result, data->write_config.animation, frames.get(), &progress);
   const bool encoded =
-      *result == noErr && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress);
+      *result == noErr && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress,
+                                       PixelsAfterEncode::kFreed);
   if (*result == noErr && progress.cancelled()) *result = userCanceledErr;
   if (*result == noErr && !encoded) *result = writErr;
 }

@@ -14,11 +14,13 @@ SPErr Violation(SimulatedHost& host, const std::string& what) {
   return kPortError;
 }
 
-// One row of samples into every `step`-th byte; the sample size is fixed at
-// compile time so that the copy is a plain move, as a host's own would be.
+// One row of samples, every `in_step`-th byte of the plane, into every
+// `out_step`-th byte; the sample size is fixed at compile time so that the
+// copy is a plain move, as a host's own would be.
 template <size_t kBytes>
-void CopySamples(const uint8_t* in, uint8_t* pixel, int64_t columns, size_t step) {
-  for (int64_t x = 0; x < columns; ++x, in += kBytes, pixel += step) {
+void CopySamples(const uint8_t* in, size_t in_step, uint8_t* pixel, size_t out_step,
+                 int64_t columns) {
+  for (int64_t x = 0; x < columns; ++x, in += in_step, pixel += out_step) {
     std::memcpy(pixel, in, kBytes);
   }
 }
@@ -54,23 +56,22 @@ SPErr ReadFromPort(SimulatedHost& host, const HostChannelPort& port, int32_t lev
   if (!host.buffers().Contains(destination->data, static_cast<uint64_t>(end_bit / 8))) {
     return Violation(host, "destination not inside one host buffer");
   }
-  const size_t sample_bytes = static_cast<size_t>(depth / 8);
-  const size_t step = static_cast<size_t>(destination->colBits / 8);
-  const uint8_t* samples = port.plane->samples.data();
+  const DocumentPlane& plane = *port.plane;
+  const size_t out_step = static_cast<size_t>(destination->colBits / 8);
   uint8_t* out = static_cast<uint8_t*>(destination->data);
   for (int64_t y = 0; y < rows; ++y) {
     const uint8_t* in =
-        samples + static_cast<size_t>((rect->top + y) * port.width + rect->left) * sample_bytes;
+        plane.Sample(static_cast<size_t>((rect->top + y) * port.width + rect->left));
     uint8_t* pixel = out + (y * destination->rowBits + destination->bitOffset) / 8;
-    switch (sample_bytes) {
-      case 1:
-        CopySamples<1>(in, pixel, columns, step);
+    switch (depth) {
+      case 8:
+        CopySamples<1>(in, plane.step, pixel, out_step, columns);
         break;
-      case 2:
-        CopySamples<2>(in, pixel, columns, step);
+      case 16:
+        CopySamples<2>(in, plane.step, pixel, out_step, columns);
         break;
       default:
-        CopySamples<4>(in, pixel, columns, step);
+        CopySamples<4>(in, plane.step, pixel, out_step, columns);
         break;
     }
   }

@@ -10,7 +10,8 @@
 
 class SimulatedHost;
 
-// A port: one plane of a document, read at the document's depth.
+// A port: one plane of a document, read at the document's depth from where
+// its samples lie.
 struct HostChannelPort {
   const DocumentPlane* plane;
   int32_t width;

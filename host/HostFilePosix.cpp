@@ -36,7 +36,8 @@ void HostFile::Close() {
 bool HostFile::is_open() const { return native_ >= 0; }
 
 void HostFile::Attach(FormatRecord* record) const {
+  // Without an open file there is no descriptor to offer.
   record->dataFork = -1;
-  record->hostSupportsPOSIXIO = 1;
+  record->hostSupportsPOSIXIO = is_open() ? 1 : 0;
   record->posixFileDescriptor = int32_t(native_);
 }

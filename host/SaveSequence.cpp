@@ -1,5 +1,6 @@
 #include "host/SaveSequence.h"
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,7 @@ class SaveRun {
     if (outcome_.result == 0) RunEstimates();
     RunWrite();
     host_.file().Close();
+    CheckFileWithinEstimate();
     TakeOutcome();
     return outcome_;
   }
@@ -173,8 +175,11 @@ class SaveRun {
     TakeBackDescriptor(host_, parameters_.get());
   }
 
+  // The host leaves planeBytes and the rest of the layout unset until the
+  // plug-in sets them at write start, as the real host does.
   void RunEstimates() {
     const EstimateOutcome estimate = RunEstimate(host_);
+    max_data_bytes_ = estimate.max_data_bytes;
     if (estimate.result != 0) {
       outcome_.result = estimate.result;
       outcome_.failed_step = "estimate";
@@ -207,6 +212,16 @@ class SaveRun {
     }
   }
 
+  // The estimate is the host's measure of the room the file needs.
+  void CheckFileWithinEstimate() {
+    const uint64_t written = FileLength(request_.output_path);
+    if (outcome_.result == 0 && written > uint64_t(max_data_bytes_ < 0 ? 0 : max_data_bytes_)) {
+      host_.violations().Add("the file of " + std::to_string(written) +
+                             " bytes is larger than the estimate of " +
+                             std::to_string(max_data_bytes_));
+    }
+  }
+
   void TakeOutcome() {
     if (record_.errorString != nullptr && (*record_.errorString)[0] != 0) {
       const unsigned char* pascal = *record_.errorString;
@@ -226,6 +241,7 @@ class SaveRun {
   SaveDescriptorParameters parameters_;
   Handle profile_ = nullptr;
   const uint64_t length_at_open_;
+  int32_t max_data_bytes_ = INT32_MAX;
   SaveOutcome outcome_;
 };
 

@@ -81,7 +81,11 @@ const HandleProcs kHandleProcs = {
     LUMIVANE_UNEXPECTED(HandleProcs, disposeRegularHandleProc),
 };
 
+// What the host serves: the whole suite, unless a test thinned it out.
+PSHandleSuite2 served_handle_suite = kHandleSuite;
+
 }  // namespace
 
-const PSHandleSuite2* ServedHandleSuite() { return &kHandleSuite; }
+PSHandleSuite2* ServedHandleSuite() { return &served_handle_suite; }
+void RestoreServedHandleSuite() { served_handle_suite = kHandleSuite; }
 const HandleProcs* ServedHandleProcs() { return &kHandleProcs; }

@@ -26,7 +26,8 @@ OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
   return noErr;
 }
 
-// On success the host keeps the handle: it is the host's from then on.
+// The host copies the complex value, as the real host does; the handle stays
+// the plug-in's to dispose of, so one left undisposed shows as a leak.
 OSErr SetProperty(FourCharCode signature, FourCharCode key, int32_t index, intptr_t,
                   Handle complex) {
   const ServedCall call =
@@ -36,7 +37,6 @@ OSErr SetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
   HostHandlePool& handles = call.host->handles();
   if (!handles.Check(complex, "Property.Set")) return paramErr;
   call.host->properties().Set(key, handles.Bytes(complex));
-  handles.Adopt(complex);
   return noErr;
 }
 

@@ -10,7 +10,10 @@
 class SimulatedHost;
 
 const PSBufferSuite1* ServedBufferSuite();
-const PSHandleSuite2* ServedHandleSuite();
+// The Handle suite is served from one table that a test may thin out (see
+// SimulatedHost::handle_suite); every new host restores it whole.
+PSHandleSuite2* ServedHandleSuite();
+void RestoreServedHandleSuite();
 const PropertyProcs* ServedPropertySuite();
 const PSChannelPortsSuite1* ServedChannelPortsSuite();
 const PSGetFileListSuite4* ServedGetFileListSuite();

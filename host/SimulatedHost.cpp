@@ -31,6 +31,7 @@ SimulatedHost::SimulatedHost(const PluginModule& module)
     std::abort();
   }
   current_host = this;
+  RestoreServedHandleSuite();
   ResetRecord();
 }
 
@@ -44,6 +45,8 @@ SimulatedHost::~SimulatedHost() {
 }
 
 SimulatedHost* SimulatedHost::Current() { return current_host; }
+
+PSHandleSuite2& SimulatedHost::handle_suite() { return *ServedHandleSuite(); }
 
 void SimulatedHost::ResetRecord() {
   record_ = FormatRecord{};
@@ -63,6 +66,7 @@ void SimulatedHost::ResetRecord() {
   error_string_[0] = 0;
   record_.errorString = &error_string_;
   file_.Attach(&record_);
+  if (offers_posix_io_) record_.hostSupportsPOSIXIO = 1;
   about_ = AboutRecord{};
   about_.platformData = &platform_data_;
   about_.sSPBasic = record_.sSPBasic;
@@ -78,6 +82,11 @@ int16_t SimulatedHost::Call(int16_t selector, int16_t result_on_entry) {
   in_call_ = true;
   module_.entry()(selector, block, &data_slot_, &result);
   in_call_ = false;
+  if (block == &record_ && record_.pluginUsingPOSIXIO != 0 &&
+      (record_.hostSupportsPOSIXIO == 0 || record_.posixFileDescriptor < 0)) {
+    violations_.Add("selector " + std::to_string(selector) +
+                    " left pluginUsingPOSIXIO set, but the host gave no descriptor to use");
+  }
   if (result == 0 && last_progress_ && last_progress_->first != last_progress_->second) {
     violations_.Add("selector " + std::to_string(selector) + " succeeded with its progress at " +
                     std::to_string(last_progress_->first) + " of " +

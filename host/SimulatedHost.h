@@ -63,6 +63,11 @@ class SimulatedHost {
   // After a call that ends a sequence (0, 4, 8, 12, 16, 17) or fails with a
   // host code, any suite still acquired is a violation.
   int16_t Call(int16_t selector, int16_t result_on_entry = 0);
+  // The host offers POSIX I/O (hostSupportsPOSIXIO 1) also where it hands
+  // over a file handle and no descriptor (-1), as a Windows host may. Natively
+  // it always offers the descriptor. Either way, a plug-in that claims POSIX
+  // I/O (pluginUsingPOSIXIO) with no descriptor to use is a violation.
+  void set_offers_posix_io(bool offers) { offers_posix_io_ = offers; }
   // A violation when a callback arrives outside a PluginMain call.
   void RequireInCall(const char* who);
 
@@ -89,6 +94,10 @@ class SimulatedHost {
   std::vector<std::string>& browsed_urls() { return browsed_urls_; }
   SPPluginRef plugin_ref() { return &plugin_record_; }
   SPAccessRef access_ref() { return &access_record_; }
+  // The Handle suite this host serves, which a test may thin out before a
+  // call. The table itself is process-wide, as the suites of a real host are;
+  // each new host serves it whole again.
+  PSHandleSuite2& handle_suite();
   // The window that owns the plug-in's dialogs (0 natively).
   intptr_t main_window() const { return main_window_.handle(); }
 
@@ -122,6 +131,7 @@ class SimulatedHost {
   AboutRecord about_{};
   intptr_t data_slot_ = 0;
   bool in_call_ = false;
+  bool offers_posix_io_ = false;
   // The last progress report of the current PluginMain call: done, total.
   std::optional<std::pair<int32_t, int32_t>> last_progress_;
   Str255 error_string_ = {};

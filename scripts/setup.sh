@@ -8,8 +8,8 @@ set -euo pipefail
 
 # What every native build needs: the module, the hosts, the tests and their
 # reference tools, the generated resources (Python's tomllib) and the sample
-# pictures.
-base=(cmake ninja-build g++ pkg-config libwebp-dev webp libgtest-dev libstb-dev
+# pictures; libpng for the hosts' PNG files.
+base=(cmake ninja-build g++ pkg-config libwebp-dev webp libgtest-dev libstb-dev libpng-dev
       libcli11-dev nlohmann-json3-dev python3 file git ca-certificates)
 # The mingw-w64 compilers and the libstdc++ headers that the ARM64 objects are
 # compiled against; llvm-windres for the resources; apt-get source for libwebp.
@@ -22,7 +22,7 @@ packages_for() {
     format) echo "clang-format git" ;;
     native) echo "${base[*]} libbenchmark-dev" ;;
     demo) echo "${base[*]} jq" ;;
-    bench) echo "${base[*]} libbenchmark-dev" ;;
+    bench) echo "${base[*]} libbenchmark-dev mate-backgrounds time" ;;
     sanitize) echo "${base[*]}" ;;
     fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;

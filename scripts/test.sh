@@ -10,7 +10,8 @@
 #               from seeds of the corpus, the reference tools and
 #               fuzz/regressions/, with a fixed printed seed
 #   package     scripts/package.sh, then the x64 zip checked and its module
-#               loaded under Wine for an open and a save
+#               loaded under Wine for an open and a save, and the packages
+#               built again to show the same bytes
 # `scripts/test.sh STEP...` runs only the steps named, and sets up only what
 # those steps need.
 # Every step runs even when an earlier one failed; the run fails when any
@@ -110,7 +111,8 @@ step_package() {
   LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix bash "$root/scripts/package.sh"
   local zip
   zip=$(find "$root/dist" -maxdepth 1 -name 'Lumivane-*-windows-x64.zip' | sort -V | tail -n 1)
-  bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-x64/bin/lumivane.exe"
+  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix \
+    bash "$root/scripts/check-package.sh" "$zip" "$build_root/build-package-x64/bin/lumivane.exe"
 }
 
 if [[ $# -gt 0 ]]; then

@@ -24,11 +24,17 @@ std::string TooLargeMessage() {
   return "WebP images can be at most " + side + " x " + side + " pixels";
 }
 
+// RGB at any depth: a deep document may come as mode 3 with its depth, or
+// with the deep RGB mode numbers. `depth` says the bits either way.
+bool IsRgbMode(int16_t mode) {
+  return mode == plugInModeRGBColor || mode == plugInModeRGB48 || mode == plugInModeRGB96;
+}
+
 }  // namespace
 
 void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
   record->maxData = 0;
-  if (record->imageMode != plugInModeRGBColor) {
+  if (!IsRgbMode(record->imageMode)) {
     ReportErrorString(record, kNotRgbMessage);
     *result = errReportString;
     return;

@@ -48,18 +48,21 @@ std::string LayerFileName(size_t index) {
   return name;
 }
 
-// A picture as PNG, without a copy when its samples are RGBA already.
-bool WritePicture(const fs::path& path, const OpenImage& image, int transparency_channel) {
+// A picture as PNG at a compression level, without a copy when its samples
+// are RGBA already.
+bool WritePicture(const fs::path& path, const OpenImage& image, int transparency_channel,
+                  int png_level) {
   if (image.channels == 4 && transparency_channel == 3) {
-    return WriteRgbaPng(path.string(), image.width, image.height, image.samples);
+    return WriteRgbaPng(path.string(), image.width, image.height, image.samples, png_level);
   }
-  return WriteRgbaPng(path.string(), image.width, image.height, image.ToRgba(transparency_channel));
+  return WriteRgbaPng(path.string(), image.width, image.height, image.ToRgba(transparency_channel),
+                      png_level);
 }
 
 // The composite and payloads of an open that succeeded, and document.json
 // with its keys in the documented order. The layers' pictures are written as
 // they arrive.
-bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
+bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png_level) {
   const bool opened = document.result == noErr;
   bool ok = true;
   nlohmann::ordered_json json;
@@ -74,7 +77,8 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document) {
 
   json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
-    ok = WritePicture(folder / "composite.png", document.composite, document.transparency_plane) &&
+    ok = WritePicture(folder / "composite.png", document.composite, document.transparency_plane,
+                      png_level) &&
          ok;
     json["composite"] = "composite.png";
   }
@@ -106,6 +110,7 @@ struct OpenArguments {
   std::string folder;
   bool force = false;
   OpenOptions options;
+  int png_level = kDefaultPngLevel;
 };
 
 // OUTDIR may be missing, an empty folder, or with --force any folder; the
@@ -161,7 +166,7 @@ int RunOpen(const CliContext& context, const OpenArguments& arguments) {
     options.cancelled = InterruptRequested;
     options.take_layer = [&](const OpenLayer& layer, int32_t index, int32_t count) {
       layers_written = WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image,
-                                    document.transparency_plane) &&
+                                    document.transparency_plane, arguments.png_level) &&
                        layers_written;
       progress.Show("frames delivered", index + 1, count);
     };
@@ -184,7 +189,7 @@ int RunOpen(const CliContext& context, const OpenArguments& arguments) {
       fs::remove(fresh.path() / LayerFileName(i), ignored);
     }
   }
-  if (!layers_written || !WriteDocument(fresh.path(), document) ||
+  if (!layers_written || !WriteDocument(fresh.path(), document, arguments.png_level) ||
       !fresh.MoveTo(arguments.folder, &error)) {
     std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",
                  arguments.folder.c_str(), error.empty() ? "" : ": ", error.c_str());
@@ -215,5 +220,10 @@ void AddOpenCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--read-continue-first", arguments->options.read_continue_first,
                     "take the composite before the layers");
   command->add_flag("--force", arguments->force, "replace OUTDIR when it is not empty");
+  command
+      ->add_option("--png-level", arguments->png_level,
+                   "PNG compression, 0 (none, fastest) to 9 (smallest files)")
+      ->check(CLI::Range(kFastestPngLevel, kSmallestPngLevel))
+      ->capture_default_str();
   command->callback([&context, arguments] { context.exit_code = RunOpen(context, *arguments); });
 }

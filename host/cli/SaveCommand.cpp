@@ -1,13 +1,13 @@
-// lumivane save OUTPUT.webp INPUT.png...: the pictures become a document (one
-// layer each) that the plug-in saves as an action replays a save, with the
-// settings in the action's descriptor and no dialog.
+// lumivane save OUTPUT.webp INPUT...: the pictures (PNG, JPEG, BMP or TGA)
+// become a document (one layer each) that the plug-in saves as an action
+// replays a save, with the settings in the action's descriptor and no dialog.
 
 #include <cstdio>
 #include <map>
 
 #include "common/FormatLimits.h"
 #include "common/HostKeys.h"
-#include "host/PngReader.h"
+#include "host/ImageFileReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
 #include "host/cli/CliCommand.h"
@@ -44,7 +44,7 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
   std::vector<RgbaImage> images(options.inputs.size());
   std::vector<std::u16string> names;
   for (size_t i = 0; i < options.inputs.size(); ++i) {
-    if (!ReadPngFile(options.inputs[i], &images[i], error)) return false;
+    if (!ReadImageFile(options.inputs[i], &images[i], error)) return false;
     if (images[i].width != images[0].width || images[i].height != images[0].height) {
       *error = options.inputs[i] + " is not the size of " + options.inputs[0];
       return false;
@@ -54,7 +54,8 @@ bool BuildDocument(const SaveArguments& options, Document* document, std::string
                                            std::to_string(options.durations[i]) + " ms)"
                                      : "Layer " + std::to_string(i + 1)));
   }
-  *document = MakeDocument(images, names, DocumentModesByName().at(options.mode), options.depth);
+  *document =
+      MakeDocument(std::move(images), names, DocumentModesByName().at(options.mode), options.depth);
   std::string bytes;
   if (!options.exif_path.empty()) {
     if (!ReadFile(options.exif_path, &bytes, error)) return false;
@@ -170,7 +171,8 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   SaveArguments& options = *arguments;
   command->add_option("OUT", options.output, "the WebP file to write; - for standard output")
       ->required();
-  command->add_option("IN", options.inputs, "PNG pictures, one layer each")->required();
+  command->add_option("IN", options.inputs, "pictures (PNG, JPEG, BMP or TGA), one layer each")
+      ->required();
   command
       ->add_option("--quality", options.settings.quality,
                    "the plug-in dialog's quality (not cwebp's -q): 0..97 lossy, 98 and 99 "
@@ -193,7 +195,7 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
                    "inputs an animation")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(CLI::Range(0, kLongestLayerDuration));
+      ->check(CLI::Range(0, kMaxWebPFrameDuration));
   // Files are not checked here: one that cannot be read is exit code 3, as
   // for the pictures.
   command->add_option("--exif", options.exif_path,

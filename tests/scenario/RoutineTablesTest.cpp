@@ -1,7 +1,10 @@
 // The host's routine tables that carry a count: a table too short for a
-// routine the plug-in calls is a host that cannot serve the operation, and
-// the plug-in must never read past the count. And the routines of the host's
-// complete tables that the plug-in has no business calling.
+// routine is a table without that routine, which means what its absence
+// means (the profile is not passed or collected, the history note is not
+// added), or, where the plug-in cannot do without it, a host that cannot
+// serve the operation. The plug-in must never read past the count. The same
+// holds for a Handle suite that lacks a routine. And the routines of the
+// host's complete tables that the plug-in has no business calling.
 
 #include <functional>
 
@@ -17,27 +20,37 @@ enum class Run { kOpen, kSave };
 struct ShortTable {
   const char* name;
   Run run;
-  // Cuts one table of the filled record short.
+  // Cuts one table of the filled record short, or thins the host's suite.
   std::function<void(FormatRecord&)> cut;
   int16_t result;
   const char* failed_step;  // of a save
+  // An open that stands: whether the profile and the history note arrived.
+  bool profile_passed = true;
+  bool history_added = true;
+  // A save: whether the host hands over an action's descriptor.
+  bool scripted = true;
 };
 
 void PrintTo(const ShortTable& c, std::ostream* os) { *os << c.name; }
 
+void CutHandleProcs(FormatRecord& r, int16_t count) { r.handleProcs->numHandleProcs = count; }
+
 // Counts one short of the routine that the plug-in needs last from each. The
 // routines past the count are still the host's working ones, so a plug-in
-// that looked past the count would succeed where it must not.
+// that looked past the count would behave as if the table were whole.
 const ShortTable kShortTables[] = {
-    {"HandleProcsWithoutUnlockOnOpen", Run::kOpen,
-     [](FormatRecord& r) { r.handleProcs->numHandleProcs = 5; }, errPlugInHostInsufficient, ""},
-    {"HandleProcsWithoutUnlockOnSave", Run::kSave,
-     [](FormatRecord& r) { r.handleProcs->numHandleProcs = 5; }, errPlugInHostInsufficient,
-     "options start"},
+    // Without unlockProc the profile is not handed over, and the file opens.
+    {"HandleProcsWithoutUnlockOnOpen", Run::kOpen, [](FormatRecord& r) { CutHandleProcs(r, 5); },
+     noErr, "", /*profile_passed=*/false},
+    // Without them the document's profile is not collected; with Keep Color
+    // Profile off the save stands.
+    {"HandleProcsWithoutUnlockOnSave", Run::kSave, [](FormatRecord& r) { CutHandleProcs(r, 5); },
+     noErr, ""},
+    {"EmptyHandleProcs", Run::kSave, [](FormatRecord& r) { CutHandleProcs(r, 0); }, noErr, ""},
     // The history note is the only user of the resource procs; without
     // addProc there is none, and the open stands.
     {"ResourceProcsWithoutAdd", Run::kOpen,
-     [](FormatRecord& r) { r.resourceProcs->numResourceProcs = 3; }, noErr, ""},
+     [](FormatRecord& r) { r.resourceProcs->numResourceProcs = 3; }, noErr, "", true, false},
     {"ReadDescriptorProcsWithoutGetBoolean", Run::kSave,
      [](FormatRecord& r) {
        r.descriptorParameters->readDescriptorProcs->numReadDescriptorProcs = 6;
@@ -48,8 +61,18 @@ const ShortTable kShortTables[] = {
        r.descriptorParameters->writeDescriptorProcs->numWriteDescriptorProcs = 5;
      },
      errPlugInHostInsufficient, "write finish"},
-    {"EmptyHandleProcs", Run::kSave, [](FormatRecord& r) { r.handleProcs->numHandleProcs = 0; },
-     errPlugInHostInsufficient, "options start"},
+    // Refused before the host hands over any handle, which could not be
+    // given back: on open (EXIF to set) and on save (EXIF to fetch, no
+    // descriptor that would be refused first).
+    {"HandleSuiteWithoutDisposeOnOpen", Run::kOpen,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().Dispose = nullptr; },
+     errPlugInHostInsufficient, ""},
+    {"HandleSuiteWithoutDisposeOnSave", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().Dispose = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
+    {"HandleSuiteWithoutGetSizeOnSave", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
 };
 
 class RoutineTableTooShort : public testing::TestWithParam<ShortTable> {};
@@ -59,7 +82,7 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
   SimulatedHost host(ModuleUnderTest());
   if (c.run == Run::kOpen) {
     const test_webp::Bytes file = test_webp::WithMetadata(
-        test_webp::EncodeStill(3, 3, test_webp::TestPattern(3, 3), true), "", "", "profile");
+        test_webp::EncodeStill(3, 3, test_webp::TestPattern(3, 3), true), "exif", "", "profile");
     const std::string path =
         WriteScratchFile("short-table.webp", std::string(file.begin(), file.end()));
     OpenOptions options;
@@ -69,14 +92,18 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
     ASSERT_TRUE(OpenWebPFile(host, path, options, &document, &error)) << error;
     EXPECT_EQ(document.result, c.result);
     if (c.result == noErr) {
-      EXPECT_FALSE(document.history.has_value());
+      EXPECT_EQ(document.exif, "exif");
+      EXPECT_EQ(document.icc.has_value(), c.profile_passed);
+      EXPECT_EQ(document.history.has_value(), c.history_added);
     }
   } else {
     Document document = MakeDocument({RgbaImage{2, 2, std::vector<uint8_t>(16, 200)}},
                                      {u"Background"}, plugInModeRGBColor, 8);
+    document.properties[MakeFourCC("EXIF")] = "exif";
     document.has_color_profile = true;
     document.color_profile = "profile";
     SaveRequest request = ReplayedSaveRequest(document, WriteScratchFile("short-table.webp", ""));
+    request.has_descriptor = c.scripted;
     request.adjust_record = c.cut;
     const SaveOutcome outcome = RunSave(host, request);
     EXPECT_EQ(outcome.result, c.result);

@@ -110,7 +110,7 @@ TEST(SaveFailureSweep, StillWithMetadata) {
             StillSaveExpectation);
 }
 
-TEST(SaveFailureSweep, AnimationWithMetadata) {
+Document Animation(int16_t mode, int32_t depth) {
   std::vector<RgbaImage> frames;
   std::vector<std::u16string> names;
   for (int i = 0; i < 3; ++i) {
@@ -118,8 +118,25 @@ TEST(SaveFailureSweep, AnimationWithMetadata) {
     names.push_back(AsciiToUtf16("Frame " + std::to_string(i + 1) + " (" +
                                  std::to_string(60 + i * 20) + " ms)"));
   }
-  SweepSave(WithMetadata(MakeDocument(frames, names, plugInModeRGBColor, 8)),
-            AnimationSaveExpectation);
+  return WithMetadata(MakeDocument(frames, names, mode, depth));
+}
+
+TEST(SaveFailureSweep, AnimationWithMetadata) {
+  SweepSave(Animation(plugInModeRGBColor, 8), AnimationSaveExpectation);
+}
+
+// Deeper documents are read at their depth and converted to 8 bits, each
+// buffer a pixel-memory request of its own; the host numbers their mode
+// either way.
+TEST(SaveFailureSweep, DeepDocumentsWithMetadata) {
+  for (const int32_t depth : {16, 32}) {
+    for (const int16_t mode : {plugInModeRGBColor, DeepRgbMode(depth)}) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, mode " << mode);
+      SweepSave(WithMetadata(MakeDocument({Picture(9, 6, 0)}, {u"Background"}, mode, depth)),
+                StillSaveExpectation);
+    }
+  }
+  SweepSave(Animation(plugInModeRGB48, 16), AnimationSaveExpectation);
 }
 
 }  // namespace

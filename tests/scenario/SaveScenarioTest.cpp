@@ -137,7 +137,8 @@ TEST(SaveScenario, LayersWithDurationsAreAnAnimationUpTo4095) {
 }
 
 // Raw samples at the edges of the host's ranges, saved losslessly: 16-bit
-// values shift down by 7 and cap at 255, floats scale by 255 and clamp.
+// values shift down by 7 and cap at 255, floats scale by 255 and clamp. The
+// host numbers the document's mode RGB (3) or by its depth (11, 16).
 TEST(SaveScenario, DeepSamplesConvertByTheHostsRanges) {
   struct Case {
     int32_t depth;
@@ -149,44 +150,48 @@ TEST(SaveScenario, DeepSamplesConvertByTheHostsRanges) {
       {32, {0.5, 1.0, 2.0, -0.5, 0.0, 0.2}, {128, 255, 255, 0, 0, 51}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.depth);
-    Document document;
-    document.width = static_cast<int32_t>(c.red.size());
-    document.height = 1;
-    document.depth = c.depth;
-    for (int16_t type : {ctRed, ctGreen, ctBlue}) {
-      DocumentPlane plane{type, std::vector<uint8_t>(c.red.size() * size_t(c.depth / 8))};
-      for (size_t x = 0; x < c.red.size() && type == ctRed; ++x) {
-        uint8_t* at = &plane.samples[x * size_t(c.depth / 8)];
-        if (c.depth == 16) {
-          const uint16_t v = uint16_t(c.red[x]);
-          std::memcpy(at, &v, sizeof v);
-        } else {
-          const float v = float(c.red[x]);
-          std::memcpy(at, &v, sizeof v);
+    for (const int16_t mode : {plugInModeRGBColor, DeepRgbMode(c.depth)}) {
+      SCOPED_TRACE(testing::Message() << c.depth << " bits, mode " << mode);
+      Document document;
+      document.width = static_cast<int32_t>(c.red.size());
+      document.height = 1;
+      document.mode = mode;
+      document.depth = c.depth;
+      for (int16_t type : {ctRed, ctGreen, ctBlue}) {
+        const size_t sample_bytes = size_t(c.depth / 8);
+        auto samples = std::make_shared<std::vector<uint8_t>>(c.red.size() * sample_bytes);
+        for (size_t x = 0; x < c.red.size() && type == ctRed; ++x) {
+          uint8_t* at = &(*samples)[x * sample_bytes];
+          if (c.depth == 16) {
+            const uint16_t v = uint16_t(c.red[x]);
+            std::memcpy(at, &v, sizeof v);
+          } else {
+            const float v = float(c.red[x]);
+            std::memcpy(at, &v, sizeof v);
+          }
         }
+        document.composite.push_back(DocumentPlane{type, std::move(samples), 0, sample_bytes});
       }
-      document.composite.push_back(std::move(plane));
+      SimulatedHost host(ModuleUnderTest());
+      const std::string path = WriteScratchFile("deep.webp", "");
+      const SaveOutcome outcome =
+          RunSave(host, ReplayedSaveRequest(document, path,
+                                            ActionSaveSettings{100, 1, false, false, false, true}));
+      ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+      const std::string bytes = FileBytes(path);
+      int width = 0, height = 0;
+      uint8_t* rgba = WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                     &width, &height);
+      ASSERT_NE(rgba, nullptr);
+      ASSERT_EQ(width, document.width);
+      for (int x = 0; x < width; ++x) {
+        EXPECT_EQ(rgba[x * 4], c.expected_red[x]) << "pixel " << x;
+        EXPECT_EQ(rgba[x * 4 + 3], 255);  // no transparency: opaque
+      }
+      WebPFree(rgba);
+      host.CheckTeardown();
+      EXPECT_NO_HOST_VIOLATIONS(host);
     }
-    SimulatedHost host(ModuleUnderTest());
-    const std::string path = WriteScratchFile("deep.webp", "");
-    const SaveOutcome outcome = RunSave(
-        host,
-        ReplayedSaveRequest(document, path, ActionSaveSettings{100, 1, false, false, false, true}));
-    ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
-    const std::string bytes = FileBytes(path);
-    int width = 0, height = 0;
-    uint8_t* rgba = WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                   &width, &height);
-    ASSERT_NE(rgba, nullptr);
-    ASSERT_EQ(width, document.width);
-    for (int x = 0; x < width; ++x) {
-      EXPECT_EQ(rgba[x * 4], c.expected_red[x]) << "pixel " << x;
-      EXPECT_EQ(rgba[x * 4 + 3], 255);  // no transparency: opaque
-    }
-    WebPFree(rgba);
-    host.CheckTeardown();
-    EXPECT_NO_HOST_VIOLATIONS(host);
   }
 }
 

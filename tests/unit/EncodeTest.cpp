@@ -191,6 +191,41 @@ TEST(EncodeStill, ALosslessEncodeLeavesTheBufferForTheNextEncode) {
   EXPECT_EQ(host.live_buffers(), 0u);
 }
 
+// Pixels freed after their one encode (write start) are encoded where they
+// are: the file is the same, but no copy of the canvas was made, so the
+// lossless encoder cleared the colour of the fully transparent pixels in the
+// buffer itself.
+TEST(EncodeStill, PixelsFreedAfterTheEncodeAreEncodedWithoutACopy) {
+  SaveTestHost host;
+  PixelBuffer image{};
+  FillPattern(&image, 40, 24, 9);
+  uint8_t* p = static_cast<uint8_t*>(image.data);
+  for (int32_t i = 0; i < 40 * 24; i += 3) p[4 * i + 3] = 0;
+  auto coloured_transparent_pixels = [&] {
+    int count = 0;
+    for (int32_t i = 0; i < 40 * 24; ++i) {
+      count += p[4 * i + 3] == 0 && (p[4 * i] | p[4 * i + 1] | p[4 * i + 2]) != 0;
+    }
+    return count;
+  };
+  ASSERT_GT(coloured_transparent_pixels(), 0);
+  WriteConfig lossless;
+  lossless.quality = 100;
+
+  WebPData kept{nullptr, 0};
+  ASSERT_TRUE(EncodeStill(image, lossless, &kept, nullptr, PixelsAfterEncode::kEncodedAgain));
+  EXPECT_GT(coloured_transparent_pixels(), 0);
+  WebPData freed{nullptr, 0};
+  ASSERT_TRUE(EncodeStill(image, lossless, &freed, nullptr, PixelsAfterEncode::kFreed));
+  EXPECT_EQ(coloured_transparent_pixels(), 0);
+  EXPECT_EQ(std::vector<uint8_t>(freed.bytes, freed.bytes + freed.size),
+            std::vector<uint8_t>(kept.bytes, kept.bytes + kept.size));
+  ReleaseWebPData(&kept);
+  ReleaseWebPData(&freed);
+  FreePixelBuffer(&image);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
 struct DecodedAnimation {
   int frames = 0;
   uint32_t loop_count = 99;

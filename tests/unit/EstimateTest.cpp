@@ -24,13 +24,17 @@ void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
 
 const EstimateCase kCases[] = {
     {"Still", 100, 50, 4, 1, false, 3, 4 * 1 * 50 * 100 + 200},
-    {"AnimationTimesLayers", 100, 50, 4, 1, true, 3, 3 * 4 * 1 * 50 * 100 + 200},
+    {"AnimationTimesLayers", 100, 50, 4, 1, true, 3, 3 * (4 * 1 * 50 * 100 + 200)},
     {"AnimationPastTheField", 4000, 4000, 4, 1, true, 4095, INT32_MAX},
     {"OnePixel", 1, 1, 1, 1, false, 1, 201},
     {"OneByteTooMany", INT32_MAX - 199, 1, 1, 1, false, 1, INT32_MAX},
     {"OneByteBelowTheField", INT32_MAX - 201, 1, 1, 1, false, 1, INT32_MAX - 1},
     {"Past64Bits", INT32_MAX, INT32_MAX, INT16_MAX, INT16_MAX, true, INT32_MAX, INT32_MAX},
     {"NegativePlanesDescribeNothing", 100, 50, -4, 1, false, 1, 200},
+    // No host sets planeBytes before write start: the file's samples are
+    // the 8-bit ones it is written from.
+    {"PlaneBytesNotSetYet", 100, 50, 4, 0, false, 1, 4 * 1 * 50 * 100 + 200},
+    {"PlaneBytesNotSetYetAsAnAnimation", 100, 50, 3, 0, true, 3, 3 * (3 * 50 * 100 + 200)},
 };
 
 class EstimateStart : public testing::TestWithParam<EstimateCase> {};
@@ -58,6 +62,37 @@ TEST_P(EstimateStart, BoundsTheFileByTheDocumentSize) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, EstimateStart, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each kept payload adds its chunk (header, bytes, padding to even) and the
+// file gets the extended header; metadata that is not kept adds nothing.
+TEST(EstimateStart, KeptMetadataCountsWithItsChunkHeadersAndTheExtendedHeader) {
+  PluginData data;
+  InitializePluginData(&data);
+  uint8_t bytes[9] = {};
+  data.metadata[kExifSlot].payload = WebPData{bytes, 9};
+  data.metadata[kXmpSlot].payload = WebPData{bytes, 4};
+  data.metadata[kIccSlot].payload = WebPData{bytes, 6};
+  struct Case {
+    bool exif, xmp, icc;
+    int32_t metadata_bytes;
+  };
+  for (const Case& c :
+       {Case{false, false, false, 0}, Case{true, false, false, 8 + 10 + 18},
+        Case{true, true, false, 8 + 10 + 8 + 4 + 18}, Case{false, false, true, 8 + 6 + 18}}) {
+    data.write_config.keep_exif = c.exif;
+    data.write_config.keep_xmp = c.xmp;
+    data.write_config.keep_color_profile = c.icc;
+    FormatRecord record{};
+    record.HostSupports32BitCoordinates = 1;
+    record.imageSize32 = VPoint{50, 100};
+    record.planes = 4;
+    int16_t result = 0;
+    HandleEstimateStart(&record, &data, &result);
+    EXPECT_EQ(record.maxDataBytes, 4 * 50 * 100 + 200 + c.metadata_bytes)
+        << c.exif << c.xmp << c.icc;
+  }
+  for (MetadataSlot& slot : data.metadata) slot.payload = WebPData{nullptr, 0};
+}
 
 TEST(EstimateStart, WithoutThirtyTwoBitCoordinatesTheSixteenBitSizeCounts) {
   PluginData data;

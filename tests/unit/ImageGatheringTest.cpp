@@ -266,22 +266,26 @@ TEST_F(ImageGathering, LayerFailuresEndWithWritErr) {
   }
 }
 
-// Memory that runs out is reported as such on whichever layer it happens.
+// Memory that runs out is reported as such on whichever layer it happens, at
+// any depth: a deeper layer takes a buffer at its depth and then the 8-bit
+// one it is converted into.
 TEST_F(ImageGathering, LayerMemoryRunningOutIsMemFullErr) {
-  for (int granted : {0, 1, 2}) {
-    SCOPED_TRACE(granted);
-    TestDocument doc(8);
-    for (const char16_t* name : {u"(10 ms)", u"(20 ms)", u"(30 ms)"}) {
-      doc.AddLayer(name, doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}));
+  for (const auto& [depth, buffers] : {std::pair{8, 3}, {16, 6}, {32, 6}}) {
+    for (int granted = 0; granted < buffers; ++granted) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, " << granted << " buffers granted");
+      TestDocument doc(depth);
+      for (const char16_t* name : {u"(10 ms)", u"(20 ms)", u"(30 ms)"}) {
+        doc.AddLayer(name, doc.List({{ctRed, 1}, {ctGreen, 2}, {ctBlue, 3}}));
+      }
+      record_.documentInfo = &doc.document_;
+      host_.GrantBuffers(granted);
+      int16_t result = 0;
+      FrameList frames;
+      GatherLayerFrames(&record_, &data_, &result, &frames);
+      EXPECT_EQ(result, memFullErr);
+      ClearFrameList(&frames);
+      EXPECT_EQ(host_.live_buffers(), 0u);
     }
-    record_.documentInfo = &doc.document_;
-    host_.grant_buffers_ = granted;
-    int16_t result = 0;
-    FrameList frames;
-    GatherLayerFrames(&record_, &data_, &result, &frames);
-    EXPECT_EQ(result, memFullErr);
-    ClearFrameList(&frames);
-    EXPECT_EQ(host_.live_buffers(), 0u);
   }
 }
 

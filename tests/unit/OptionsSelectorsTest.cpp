@@ -27,6 +27,10 @@ TEST(OptionsPrepare, RefusesOtherModesAndOversizedDocumentsWithAMessage) {
       {plugInModeRGBColor, 16383, 16383, 1, 0, ""},
       {plugInModeGrayScale, 10, 10, 1, errReportString, "Image > Mode is not RGB Color"},
       {plugInModeCMYKColor, 10, 10, 1, errReportString, "Image > Mode is not RGB Color"},
+      {plugInModeLabColor, 10, 10, 1, errReportString, "Image > Mode is not RGB Color"},
+      // Deep RGB documents under the host's deep mode numbers are RGB too.
+      {plugInModeRGB48, 10, 10, 1, 0, ""},
+      {plugInModeRGB96, 10, 10, 1, 0, ""},
       {plugInModeRGBColor, 16384, 10, 1, errReportString,
        "WebP images can be at most 16383 x 16383 pixels"},
       {plugInModeRGBColor, 10, 16384, 0, errReportString,
@@ -109,24 +113,34 @@ TEST(DetectAnimation, TwoTo4095LayersAllWithDurationsAreAnAnimation) {
   EXPECT_FALSE(DetectAnimation(&record));
 }
 
-// The encoder's clock is a signed 32-bit count of milliseconds: 128 frames of
-// the longest duration and one of 127 ms reach it exactly.
-TEST(AnimationLength, RefusedAtOptionsPrepareAndWriteStartPastTheEncodersClock) {
+// A frame lasts at most 16777215 ms, the file's 24-bit field. The encoder's
+// clock is a signed 32-bit count of milliseconds: 128 frames of the longest
+// duration and one of 127 ms reach it exactly.
+TEST(AnimationLength, RefusedAtOptionsPrepareAndWriteStartPastAFrameOrTheEncodersClock) {
+  const char* kFrameTooLong =
+      "A WebP animation frame can last at most 16777215 ms (about 4.7 hours)";
+  const char* kTooLong = "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all";
   struct Case {
     size_t longest_frames;
     const char16_t* last;
-    int16_t expected;
+    const char* message;  // empty: not refused
   };
-  for (const Case& c : {Case{128, u"(127 ms)", 0}, Case{128, u"(128 ms)", errReportString},
-                        Case{130, u"(16777215 ms)", errReportString},
-                        Case{130, u"Background", 0}}) {  // a still image: no clock
-    SCOPED_TRACE(testing::Message() << c.longest_frames << " long frames, then " << c.expected);
+  const Case cases[] = {
+      {128, u"(127 ms)", ""},
+      {128, u"(128 ms)", kTooLong},
+      {130, u"(16777215 ms)", kTooLong},
+      {1, u"Frame 2 (16777216 ms)", kFrameTooLong},
+      {1, u"Frame 2 (20000000 ms)", kFrameTooLong},
+      {130, u"(20000000 ms)", kFrameTooLong},  // also too long in all: the frame is named
+      {130, u"Background", ""},                // a still image: no limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases);
     std::vector<std::u16string> names(c.longest_frames, u"Frame 1 (16777215 ms)");
     names.push_back(c.last);
     Layers layers(names);
-    const char* message =
-        c.expected != 0 ? "A WebP animation can last at most 2147483647 ms (about 24.8 days) in all"
-                        : "";
+    const char* message = c.message;
+    const int16_t expected = *message != 0 ? errReportString : noErr;
     Str255 error_string = {};
     FormatRecord record{};
     record.imageMode = plugInModeRGBColor;
@@ -134,7 +148,7 @@ TEST(AnimationLength, RefusedAtOptionsPrepareAndWriteStartPastTheEncodersClock) 
     record.errorString = &error_string;
     int16_t result = 0;
     HandleOptionsPrepare(&record, nullptr, &result);
-    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(result, expected);
     EXPECT_EQ(PascalText(error_string), message);
 
     // Write start refuses before it gathers anything.
@@ -147,9 +161,9 @@ TEST(AnimationLength, RefusedAtOptionsPrepareAndWriteStartPastTheEncodersClock) 
     result = 0;
     WriteStart(&record, &data, &result);
     // The layers have no channels, so a save that is not refused fails later.
-    EXPECT_EQ(result == errReportString, c.expected != 0) << result;
+    EXPECT_EQ(result == errReportString, expected != 0) << result;
     EXPECT_EQ(PascalText(error_string), message);
-    if (c.expected != 0) {
+    if (expected != 0) {
       EXPECT_EQ(host.buffer_requests(), 0);
     }
     EXPECT_EQ(host.live_buffers(), 0u);

@@ -69,7 +69,8 @@ class SaveTestHost {
 
   // Failure switches.
   bool fail_buffer_ = false;
-  int grant_buffers_ = -1;  // when not negative: the number of requests granted before refusals
+  // From now on `count` more buffer requests are granted, and then none.
+  void GrantBuffers(int count) { grant_buffers_ = buffer_requests_ + count; }
   bool fail_can_read_ = false;
   bool fail_read_ = false;
   bool shrink_read_rect_ = false;
@@ -146,4 +147,5 @@ class SaveTestHost {
   std::set<Handle> live_handles_;
   std::map<FourCharCode, std::string> properties_map_;
   int buffer_requests_ = 0;
+  int grant_buffers_ = -1;  // when not negative: requests up to this count are granted
 };

@@ -139,11 +139,9 @@ TEST_F(ScriptParameters, PrepareConsumesTheDescriptorWithoutTouchingSettings) {
   FakeDescriptors::entries = {{MakeFourCC("wrtq"), 10, 0}};
   parameters_.descriptor = host_.MakeHandle("d");
   record_.maxData = 1234;
-  record_.hostSupportsPOSIXIO = 1;
   int16_t result = 0;
   HandlePrepare(&record_, nullptr, &result);
   EXPECT_EQ(record_.maxData, 0);
-  EXPECT_EQ(record_.pluginUsingPOSIXIO, 1);
   EXPECT_EQ(parameters_.descriptor, nullptr);
   EXPECT_EQ(host_.live_handles(), 0u);
   // Without scripting support nothing happens and nothing fails.

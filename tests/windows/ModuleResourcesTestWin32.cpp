@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LumivaneVersion.h"
 #include "host/PropertyList.h"
@@ -82,11 +85,52 @@ TEST_F(ModuleResources, CarriesExactlyTheFiveResourcesInUSEnglish) {
         return TRUE;
       },
       reinterpret_cast<LONG_PTR>(&walk));
-  // Dialogs are type 5, the manifest type 24; no string table.
+  // Dialogs are type 5, the manifest type 24, the version information type
+  // 16; no string table.
   const std::string options = "#5 #" + std::to_string(IDD_OPTIONS) + " 1033";
   const std::string about = "#5 #" + std::to_string(IDD_ABOUT) + " 1033";
   EXPECT_EQ(found, (std::set<std::string>{"PIPL #16000 1033", "AETE #16000 1033", options, about,
-                                          "#24 #2 1033"}));
+                                          "#24 #2 1033", "#16 #1 1033"}));
+}
+
+// What Windows shows in the file's properties, read as Explorer reads it.
+TEST_F(ModuleResources, VersionInformationCarriesTheProjectVersion) {
+  const char* path = std::getenv("LUMIVANE_MODULE");
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  ASSERT_GT(size, 0u) << "error " << GetLastError();
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", &value, &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(LUMIVANE_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(fixed->dwFileVersionMS, major << 16 | minor);
+  EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+  const std::pair<const char*, std::string> texts[] = {
+      {"CompanyName", "Tarvex"},
+      {"FileDescription", "Lumivane: WebP file-format plug-in for Adobe Photoshop"},
+      {"FileVersion", LUMIVANE_VERSION},
+      {"InternalName", "Lumivane"},
+      {"LegalCopyright", LUMIVANE_COPYRIGHT},
+      {"OriginalFilename", "Lumivane.8bi"},
+      {"ProductName", "Lumivane"},
+      {"ProductVersion", LUMIVANE_VERSION},
+  };
+  for (const auto& [name, expected] : texts) {
+    const std::string key = std::string("\\StringFileInfo\\040904B0\\") + name;
+    ASSERT_TRUE(VerQueryValueA(info.data(), key.c_str(), &value, &length)) << name;
+    EXPECT_EQ(std::string(static_cast<const char*>(value)), expected) << name;
+  }
 }
 
 TEST_F(ModuleResources, PropertyListMatchesTheTableAndPassesTheHostCheck) {
@@ -140,8 +184,8 @@ void ExpectControls(const DialogTemplate& dialog, const std::vector<ExpectedCont
 }
 
 // Styles, from the bits the templates name: child 0x40000000, visible
-// 0x10000000, disabled 0x08000000, border 0x00800000, group 0x00020000, tab
-// stop 0x00010000.
+// 0x10000000, clip siblings 0x04000000, disabled 0x08000000, border 0x00800000,
+// group 0x00020000, tab stop 0x00010000.
 constexpr auto kButton = ControlClass::kButton;
 constexpr auto kEdit = ControlClass::kEdit;
 constexpr auto kStatic = ControlClass::kStatic;
@@ -153,6 +197,7 @@ constexpr uint32_t kCentredHiddenText = 0x40000001;  // SS_CENTER, not visible
 constexpr uint32_t kRightText = 0x50000002;
 constexpr uint32_t kGroupBox = 0x50000007;
 constexpr uint32_t kGroupBoxStartingAGroup = 0x50020007;
+constexpr uint32_t kClippedGroupBox = 0x54000007;   // clipped by its siblings
 constexpr uint32_t kTrackbarStyle = 0x50010018;     // TBS_BOTH | TBS_NOTICKS, tab stop
 constexpr uint32_t kNumberBox = 0x50810081;         // ES_CENTER | ES_AUTOHSCROLL, border, tab stop
 constexpr uint32_t kRadioButton = 0x50000009;       // BS_AUTORADIOBUTTON
@@ -199,13 +244,13 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
           {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10,
            kDisabledCheckBox},
           {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
-          {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kGroupBox},
           {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
           {IDC_PREVIEW_BOX, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
           {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
           {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
           {IDC_FRAME_BOX, kEdit, "", 595, 70, 24, 14, kNumberBox},
           {IDC_DURATION_LABEL, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
+          {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kClippedGroupBox},
       });
 }
 

@@ -301,6 +301,12 @@ TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) 
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     d.Settle();
     EXPECT_GT(d.DarkPixels(caption), 40) << "after a redraw with erase";
+    // The frame overlaps the switch on its top edge; a repaint of the frame
+    // alone must not paint over it.
+    RedrawWindow(d.Item(IDC_PREVIEW_GROUP), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    d.Settle();
+    EXPECT_GT(d.DarkPixels(caption), 40) << "after a repaint of the frame alone";
     d.Click(IDOK);
   }));
 }

@@ -1,10 +1,12 @@
 #include "host/PngReader.h"
 
+// The implementation is private to this file, so that the reader of the
+// other picture types may carry its own.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-#include <cstring>
 #include <memory>
 
 bool ReadPngFile(const std::string& path, RgbaImage* image, std::string* error) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The command-line host beside the reference tools, whole processes side by
+# side: wall time and peak resident memory (/usr/bin/time) of
+#   a save of a 24-megapixel photograph   lumivane save      against cwebp
+#   a save of a 100-frame 640 x 480 animation                against img2webp
+#   an open of the photograph to PNG      lumivane open      against dwebp
+# at quality 75 (the plug-in's scale; the tools get the same encoder quality,
+# 75 x 100 / 97, and method 4), each pair run in turn RUNS times (default 3),
+# the medians in a Markdown table with the ratios and the goals. The inputs are
+# made here: the photograph from Debian's mate-backgrounds (installed if
+# missing), scaled by cwebp to 6000 x 4000 and written as PNG by dwebp; the
+# animation's frames are 640 x 480 crops of it sliding across. Build folder:
+# build-bench (LUMIVANE_BUILD_ROOT moves it).
+#   bench/reference-tools.sh [RUNS]
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${LUMIVANE_BUILD_ROOT:-$root}/build-bench
+jobs=${LUMIVANE_JOBS:-$(nproc)}
+runs=${1:-3}
+wallpaper=/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg
+
+sudo_if_needed=()
+[[ $(id -u) -eq 0 ]] || sudo_if_needed=(sudo)
+if [[ ! -f $wallpaper || ! -x /usr/bin/time ]]; then
+  DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y mate-backgrounds time
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_BENCH=ON \
+  -DLUMIVANE_BUILD_TESTS=OFF >/dev/null
+ninja -C "$build" -j "$jobs" lumivane lumivane_plugin >/dev/null
+lumivane=$build/bin/lumivane
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+echo "making the inputs in $work" >&2
+cwebp -quiet -q 95 -resize 6000 4000 "$wallpaper" -o scaled.webp
+dwebp -quiet scaled.webp -o photograph.png
+frames=()
+for i in $(seq 0 99); do
+  printf -v frame 'frame-%03d' "$i"
+  cwebp -quiet -q 95 -crop $((i * 40)) $((i * 20)) 640 480 "$wallpaper" -o "$frame.webp"
+  dwebp -quiet "$frame.webp" -o "$frame.png"
+  frames+=("$frame.png")
+done
+durations=$(printf '100,%.0s' $(seq 1 100))
+durations=${durations%,}
+quality=75
+tool_quality=$(awk -v q=$quality 'BEGIN { printf "%.4f", q * 100 / 97 }')
+cwebp -quiet -q "$tool_quality" -m 4 photograph.png -o photograph.webp
+
+# Runs a command RUNS times, each from no output of an earlier run; prints
+# the median seconds and the median peak MiB.
+measure() {
+  local i
+  for ((i = 0; i < runs; ++i)); do
+    rm -rf opened ours.webp theirs.webp theirs.png
+    /usr/bin/time -f '%e %M' -o measured "$@" >/dev/null 2>&1
+    cat measured
+  done >samples
+  local time memory
+  time=$(cut -d' ' -f1 samples | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  memory=$(cut -d' ' -f2 samples | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  awk -v t="$time" -v m="$memory" 'BEGIN { printf "%.2f %.1f\n", t, m / 1024 }'
+}
+
+# One row: the work, the goals, then our command and the tool's, separated by --.
+row() {
+  local work=$1 time_goal=$2 memory_goal=$3
+  shift 3
+  local ours=() theirs=()
+  while [[ $1 != -- ]]; do
+    ours+=("$1")
+    shift
+  done
+  shift
+  theirs=("$@")
+  read -r our_time our_memory < <(measure "${ours[@]}")
+  read -r their_time their_memory < <(measure "${theirs[@]}")
+  awk -v w="$work" -v tool="$(basename "${theirs[0]}")" -v ot="$our_time" -v om="$our_memory" \
+    -v tt="$their_time" -v tm="$their_memory" -v tg="$time_goal" -v mg="$memory_goal" 'BEGIN {
+    printf "| %s | %s | %.2f | %.2f | %.2f (goal %s) | %.0f | %.0f | %.2f (goal %s) |\n",
+      w, tool, ot, tt, ot / tt, tg, om, tm, om / tm, mg }'
+}
+
+echo "| work | tool | lumivane s | tool s | time ratio | lumivane MiB | tool MiB | memory ratio |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
+row "save photograph" "<= 1.05" "<= 1.3" \
+  "$lumivane" save ours.webp photograph.png --quality $quality -- \
+  cwebp -quiet -q "$tool_quality" -m 4 photograph.png -o theirs.webp
+row "save animation" "<= 1.05" "<= 1.3" \
+  "$lumivane" save ours.webp "${frames[@]}" --durations "$durations" --quality $quality -- \
+  img2webp -lossy -q "$tool_quality" -m 4 -d 100 "${frames[@]}" -o theirs.webp
+row "open photograph to PNG" "<= 0.5" "-" \
+  "$lumivane" open photograph.webp opened -- \
+  dwebp -quiet photograph.webp -o theirs.png
+echo
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
