@@ -9,7 +9,7 @@ void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings) {
   const int q = settings.quality;
   const int k = settings.compression;
   if (config == nullptr || q < 0 || q > 100) return;
-  if (q <= 97) {
+  if (!IsLosslessQuality(q)) {
     config->lossless = 0;
     // Single precision, multiplied before dividing, so that 97 maps to
     // exactly 100.0.

@@ -7,6 +7,9 @@
 #include "common/EncodeMonitor.h"
 #include "common/PixelBuffer.h"
 
+// Qualities 98 to 100 encode losslessly, 0 to 97 lossy.
+inline bool IsLosslessQuality(int quality) { return quality >= 98; }
+
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings);
 bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
                             WebPPicture* picture);
