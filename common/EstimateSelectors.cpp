@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
 #include "common/PlaneLayout.h"
 
@@ -9,6 +10,13 @@ namespace {
 
 constexpr int32_t kMinimumEstimate = 20;
 constexpr uint64_t kEstimateOverhead = 200;
+// The lossy bitstream codes whole macroblocks of 16 x 16 pixels: a picture
+// costs up to its size rounded up to them, a thin one many times its own
+// (a noisy row of 300 pixels makes a file of 3 KB).
+constexpr uint64_t kMacroblockSize = 16;
+// The lossless bitstream codes the pixels themselves and its entropy codes on
+// top, which for noise cost a few hundred bytes more than the samples.
+constexpr uint64_t kLosslessCodesBytes = 1024;
 
 // Negative counts describe no pixels.
 uint64_t Count(int64_t value) { return value > 0 ? uint64_t(value) : 0; }
@@ -30,6 +38,27 @@ uint64_t BytesPerSample(const FormatRecord* record) {
   return record->planeBytes > 0 ? uint64_t(record->planeBytes) : 1;
 }
 
+uint64_t ToMacroblocks(uint64_t pixels) {
+  return (pixels + kMacroblockSize - 1) / kMacroblockSize * kMacroblockSize;
+}
+
+// The most one picture of the document costs: a byte for every sample (the
+// size rounded up to macroblocks when lossy) and room for its headers.
+uint64_t PictureBound(const FormatRecord* record, const WriteConfig& settings) {
+  const bool lossless = IsLosslessQuality(settings.quality);
+  uint64_t width = Count(HostImageWidth(record));
+  uint64_t height = Count(HostImageHeight(record));
+  if (!lossless) {
+    width = ToMacroblocks(width);
+    height = ToMacroblocks(height);
+  }
+  uint64_t bytes = SaturatingProduct(Count(record->planes), BytesPerSample(record));
+  bytes = SaturatingProduct(bytes, height);
+  bytes = SaturatingProduct(bytes, width);
+  bytes = SaturatingSum(bytes, kEstimateOverhead);
+  return lossless ? SaturatingSum(bytes, kLosslessCodesBytes) : bytes;
+}
+
 }  // namespace
 
 void HandleEstimatePrepare(FormatRecord* record, PluginData*, int16_t*) { record->maxData = 0; }
@@ -44,10 +73,7 @@ void HandleEstimateStart(FormatRecord* record, PluginData* data, int16_t*) {
     record->minDataBytes = ClampToField(data->encoded.size);
     record->maxDataBytes = record->minDataBytes;
   } else {
-    uint64_t bytes = SaturatingProduct(Count(record->planes), BytesPerSample(record));
-    bytes = SaturatingProduct(bytes, Count(HostImageHeight(record)));
-    bytes = SaturatingProduct(bytes, Count(HostImageWidth(record)));
-    bytes = SaturatingSum(bytes, kEstimateOverhead);
+    uint64_t bytes = PictureBound(record, data->write_config);
     // Every frame of an animation is a picture with headers of its own.
     if (data->write_config.animation) bytes = SaturatingProduct(bytes, Count(record->layerData));
     bytes = SaturatingSum(bytes, MetadataChunksBound(data->write_config, data->metadata));

@@ -17,6 +17,7 @@ import os
 import pathlib
 import random
 import re
+import runpy
 import shutil
 import signal
 import stat
@@ -24,12 +25,9 @@ import subprocess
 import sys
 import time
 
-import importlib.util
-
-spec = importlib.util.spec_from_file_location(
-    "samples", pathlib.Path(__file__).resolve().parents[2] / "scripts" / "make-samples.py")
-samples_module = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(samples_module)
+# The sample maker's PNG writer, for a picture too big to keep in the tree.
+make_png = runpy.run_path(
+    str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "make-samples.py"))["png"]
 
 lumivane, module, samples, work = sys.argv[1:5]
 samples = pathlib.Path(samples)
@@ -137,7 +135,7 @@ def interrupted_saves():
     width = height = 600
     noise = random.Random(1).randbytes(width * height * 4)
     big = work / "noise.png"
-    big.write_bytes(samples_module.png(width, height, noise))
+    big.write_bytes(make_png(width, height, noise))
     output = folder / "old.webp"
     output.write_bytes(b"old")
     for name, signals in (("SIGINT", [signal.SIGINT]), ("SIGTERM", [signal.SIGTERM]),

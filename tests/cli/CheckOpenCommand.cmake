@@ -30,11 +30,13 @@ endif()
 string(JSON width GET "${json}" width)
 string(JSON height GET "${json}" height)
 string(JSON mode GET "${json}" mode)
+string(JSON mode_name GET "${json}" mode_name)
 string(JSON depth GET "${json}" depth)
 string(JSON planes GET "${json}" planes)
-if(NOT "${width}x${height}" STREQUAL EXPECT_SIZE OR NOT mode EQUAL 3 OR NOT depth EQUAL 8
-   OR NOT planes EQUAL 4)
-  message(FATAL_ERROR "document ${width}x${height} mode ${mode} depth ${depth} planes ${planes}")
+if(NOT "${width}x${height}" STREQUAL EXPECT_SIZE OR NOT mode EQUAL 3 OR NOT mode_name STREQUAL "rgb"
+   OR NOT depth EQUAL 8 OR NOT planes EQUAL 4)
+  message(FATAL_ERROR "document ${width}x${height} mode ${mode} (${mode_name}) depth ${depth} "
+                      "planes ${planes}")
 endif()
 string(JSON composite GET "${json}" composite)
 if(NOT EXISTS ${OUT}/${composite})

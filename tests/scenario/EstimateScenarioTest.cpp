@@ -18,13 +18,15 @@ struct EstimateCase {
   int32_t expected_max;
 };
 
+// The plug-in's settings are its defaults (lossy): the size is rounded up to
+// whole macroblocks of 16 x 16 pixels.
 const EstimateCase kEstimateCases[] = {
-    {"Small", 100, 50, 4, 1, true, 4 * 1 * 50 * 100 + 200},
-    {"SixteenBitFields", 100, 50, 4, 1, false, 4 * 1 * 50 * 100 + 200},
+    {"Small", 100, 50, 4, 1, true, 4 * 1 * 64 * 112 + 200},
+    {"SixteenBitFields", 100, 50, 4, 1, false, 4 * 1 * 64 * 112 + 200},
     // In 32 bits these wrap: to a negative count, and to exactly 200.
     {"SixteenBitSamplesPastTheField", 20000, 20000, 4, 2, true, INT32_MAX},
     {"ProductOfTwoToTheThirtySecond", 65536, 65536, 1, 1, true, INT32_MAX},
-    {"JustFits", 32767, 16383, 4, 1, true, 32767 * 16383 * 4 + 200},
+    {"JustFits", 32752, 16368, 4, 1, true, 32752 * 16368 * 4 + 200},
     {"FarTooLarge", 300000, 300000, 4, 4, true, INT32_MAX},
     {"EmptyDocument", 0, 0, 4, 1, true, 200},
 };

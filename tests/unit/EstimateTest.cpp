@@ -17,24 +17,32 @@ struct EstimateCase {
   int16_t plane_bytes;
   bool animation;
   int32_t layers;
+  int32_t quality;  // 98 and above: lossless
   int32_t expected_max;
 };
 
 void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
 
+// A lossy picture counts its size rounded up to whole 16 x 16 macroblocks; a
+// lossless one its size and 1024 bytes for its entropy codes. Each adds 200
+// for the headers.
 const EstimateCase kCases[] = {
-    {"Still", 100, 50, 4, 1, false, 3, 4 * 1 * 50 * 100 + 200},
-    {"AnimationTimesLayers", 100, 50, 4, 1, true, 3, 3 * (4 * 1 * 50 * 100 + 200)},
-    {"AnimationPastTheField", 4000, 4000, 4, 1, true, 4095, INT32_MAX},
-    {"OnePixel", 1, 1, 1, 1, false, 1, 201},
-    {"OneByteTooMany", INT32_MAX - 199, 1, 1, 1, false, 1, INT32_MAX},
-    {"OneByteBelowTheField", INT32_MAX - 201, 1, 1, 1, false, 1, INT32_MAX - 1},
-    {"Past64Bits", INT32_MAX, INT32_MAX, INT16_MAX, INT16_MAX, true, INT32_MAX, INT32_MAX},
-    {"NegativePlanesDescribeNothing", 100, 50, -4, 1, false, 1, 200},
+    {"LossyRoundsUpToMacroblocks", 100, 50, 4, 1, false, 3, 75, 4 * 1 * 64 * 112 + 200},
+    {"LossyOnMacroblocks", 112, 64, 4, 1, false, 3, 97, 4 * 1 * 64 * 112 + 200},
+    {"Lossless", 100, 50, 4, 1, false, 3, 98, 4 * 1 * 50 * 100 + 200 + 1024},
+    {"AThinLossyPictureCostsWholeMacroblocks", 300, 1, 4, 1, false, 1, 75, 4 * 16 * 304 + 200},
+    {"AnimationTimesLayers", 100, 50, 4, 1, true, 3, 100, 3 * (4 * 1 * 50 * 100 + 200 + 1024)},
+    {"AnimationPastTheField", 4000, 4000, 4, 1, true, 4095, 75, INT32_MAX},
+    {"OnePixel", 1, 1, 1, 1, false, 1, 100, 1 + 200 + 1024},
+    {"OneByteTooMany", INT32_MAX - 1223, 1, 1, 1, false, 1, 100, INT32_MAX},
+    {"OneByteBelowTheField", INT32_MAX - 1225, 1, 1, 1, false, 1, 100, INT32_MAX - 1},
+    {"LossyPastTheFieldOnlyByTheRounding", 1 << 27, 1, 1, 1, false, 1, 75, INT32_MAX},
+    {"Past64Bits", INT32_MAX, INT32_MAX, INT16_MAX, INT16_MAX, true, INT32_MAX, 75, INT32_MAX},
+    {"NegativePlanesDescribeNothing", 100, 50, -4, 1, false, 1, 75, 200},
     // No host sets planeBytes before write start: the file's samples are
     // the 8-bit ones it is written from.
-    {"PlaneBytesNotSetYet", 100, 50, 4, 0, false, 1, 4 * 1 * 50 * 100 + 200},
-    {"PlaneBytesNotSetYetAsAnAnimation", 100, 50, 3, 0, true, 3, 3 * (3 * 50 * 100 + 200)},
+    {"PlaneBytesNotSetYet", 112, 48, 4, 0, false, 1, 75, 4 * 1 * 48 * 112 + 200},
+    {"PlaneBytesNotSetYetAsAnAnimation", 112, 48, 3, 0, true, 3, 75, 3 * (3 * 48 * 112 + 200)},
 };
 
 class EstimateStart : public testing::TestWithParam<EstimateCase> {};
@@ -44,6 +52,7 @@ TEST_P(EstimateStart, BoundsTheFileByTheDocumentSize) {
   PluginData data;
   InitializePluginData(&data);
   data.write_config.animation = c.animation;
+  data.write_config.quality = c.quality;
   FormatRecord record{};
   record.HostSupports32BitCoordinates = 1;
   record.imageSize32 = VPoint{c.height, c.width};
@@ -84,11 +93,11 @@ TEST(EstimateStart, KeptMetadataCountsWithItsChunkHeadersAndTheExtendedHeader) {
     data.write_config.keep_color_profile = c.icc;
     FormatRecord record{};
     record.HostSupports32BitCoordinates = 1;
-    record.imageSize32 = VPoint{50, 100};
+    record.imageSize32 = VPoint{48, 112};
     record.planes = 4;
     int16_t result = 0;
     HandleEstimateStart(&record, &data, &result);
-    EXPECT_EQ(record.maxDataBytes, 4 * 50 * 100 + 200 + c.metadata_bytes)
+    EXPECT_EQ(record.maxDataBytes, 4 * 48 * 112 + 200 + c.metadata_bytes)
         << c.exif << c.xmp << c.icc;
   }
   for (MetadataSlot& slot : data.metadata) slot.payload = WebPData{nullptr, 0};
@@ -98,13 +107,13 @@ TEST(EstimateStart, WithoutThirtyTwoBitCoordinatesTheSixteenBitSizeCounts) {
   PluginData data;
   InitializePluginData(&data);
   FormatRecord record{};
-  record.imageSize = Point{50, 100};
+  record.imageSize = Point{48, 112};
   record.imageSize32 = VPoint{5000, 10000};
   record.planes = 4;
   record.planeBytes = 1;
   int16_t result = 0;
   HandleEstimateStart(&record, &data, &result);
-  EXPECT_EQ(record.maxDataBytes, 4 * 50 * 100 + 200);
+  EXPECT_EQ(record.maxDataBytes, 4 * 48 * 112 + 200);
 }
 
 TEST(EstimateStart, AWaitingEncodedFileGivesItsExactSize) {
