@@ -169,8 +169,13 @@ bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
     watch.armed = false;
   }
   if (hook != nullptr) UnhookWindowsHookEx(hook);
-  std::printf("%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, queued %4d ms into the encode: ", c.name,
-              c.width, c.height, c.frames, c.quality, delay_ms);
+  if (c.preview) {
+    std::printf("%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, queued %4d ms into the encode: ",
+                c.name, c.width, c.height, c.frames, c.quality, delay_ms);
+  } else {
+    std::printf("%-9s nothing encoding, queued %4d ms after the dialog settled: ", c.name,
+                delay_ms);
+  }
   if (key == Key::kCancel) {
     std::printf("Esc taken %8.1f ms, dialog ended %8.1f ms", Milliseconds(queued, watch.key_time),
                 Milliseconds(queued, ended));

@@ -46,6 +46,8 @@ class DialogDriver {
   // Queues a press and release of a key on the keyboard's input; the dialog
   // takes it when its thread next looks at its queue.
   void Press(WORD key);
+  // Queues a press and release of the left mouse button over control `id`.
+  void PressMouse(int id);
   // The control that has the keyboard focus, read without waiting for the
   // dialog's thread.
   HWND Focused() const;
@@ -56,8 +58,8 @@ class DialogDriver {
   // for the dialog's thread (so not for edit boxes).
   std::string TextWhileBusy(int id) const;
   void PostClose();
-  // True once the dialog's window is gone (within a few seconds).
-  bool WaitClosed() const;
+  // True once the dialog's window is gone (within the seconds given).
+  bool WaitClosed(int seconds = 5) const;
 
   std::string Text(int id) const;
   bool Checked(int id) const;

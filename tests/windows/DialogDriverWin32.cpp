@@ -72,8 +72,8 @@ void DialogDriver::Settle() {
   SendMessageA(dialog_, WM_NULL, 0, 0);
 }
 
-bool DialogDriver::WaitClosed() const {
-  for (int i = 0; i < 250 && IsWindow(dialog_); ++i) Sleep(20);
+bool DialogDriver::WaitClosed(int seconds) const {
+  for (int i = 0; i < seconds * 50 && IsWindow(dialog_); ++i) Sleep(20);
   return !IsWindow(dialog_);
 }
 
@@ -92,6 +92,18 @@ void DialogDriver::Press(WORD key) {
   input[0].ki.wVk = key;
   input[1] = input[0];
   input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+void DialogDriver::PressMouse(int id) {
+  RECT r = {};
+  GetWindowRect(Item(id), &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1] = input[0];
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, input, sizeof(INPUT));
 }
 

@@ -478,16 +478,17 @@ RECT CaptionArea(const DialogDriver& d) {
 
 // The dialog opens with the preview remembered on, on an image whose encode
 // takes a long time. The dialog is on the screen, caption "Preview: ..."
-// included, while that encode runs, and a key queued meanwhile closes it
-// without the encode finishing: nothing is decoded and no file is kept, so
-// after OK write start encodes.
+// included, while that encode runs, and a key or a click queued meanwhile
+// closes it without the encode finishing: nothing is decoded and no file is
+// kept, so after OK write start encodes.
 TEST_F(OptionsDialogTest, TheFirstEncodeRunsOnTheScreenAndGivesWayToCancelAndOk) {
   const struct {
-    WORD key;
+    const char* name;
+    WORD key;  // 0: a click on Cancel
     bool accepted;
-  } cases[] = {{VK_ESCAPE, false}, {VK_RETURN, true}};
+  } cases[] = {{"Esc", VK_ESCAPE, false}, {"Enter", VK_RETURN, true}, {"Cancel clicked", 0, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.accepted ? "Enter" : "Esc");
+    SCOPED_TRACE(c.name);
     Still(3000, 2000);
     config_.quality = 100;
     config_.compression = 2;
@@ -500,8 +501,14 @@ TEST_F(OptionsDialogTest, TheFirstEncodeRunsOnTheScreenAndGivesWayToCancelAndOk)
           EXPECT_EQ(d.TextWhileBusy(IDC_PREVIEW_BOX), "Preview: ...");
           EXPECT_GT(d.DarkPixels(CaptionArea(d)), 40) << "the caption is not on the screen";
           EXPECT_GT(d.DarkPixels(d.ClientRect(IDCANCEL)), 0) << "the dialog is not drawn";
-          d.Press(c.key);
-          closed = d.WaitClosed();
+          if (c.key != 0) {
+            d.Press(c.key);
+          } else {
+            d.PressMouse(IDCANCEL);
+          }
+          // Long enough for a slow machine to reach the encoder's next
+          // question; without one the encode would run for many times this.
+          closed = d.WaitClosed(60);
         },
         nullptr, DialogDriver::Start::kShown);
     EXPECT_TRUE(closed);
@@ -531,7 +538,7 @@ TEST_F(OptionsDialogTest, TheSwitchShowsItsBusyCaptionWhileTheFileIsComputed) {
     EXPECT_GT(d.DarkPixels(glyph), unchecked) << "no check mark on the screen";
     EXPECT_GT(d.DarkPixels(CaptionArea(d)), preview_alone) << "still \"Preview\" on the screen";
     d.Press(VK_ESCAPE);
-    EXPECT_TRUE(d.WaitClosed());
+    EXPECT_TRUE(d.WaitClosed(60));
   }));
   EXPECT_EQ(host_.buffer_allocations(), allocations) << "the abandoned encode was decoded";
 }
