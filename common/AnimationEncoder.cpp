@@ -6,8 +6,18 @@
 #include "common/LumivaneEncodeUtils.h"
 #include "common/WebPOwners.h"
 
+namespace {
+
+// libwebp's progress hook, which the animation encoder carries over to every
+// encode it makes of the frame: a zero answer makes WebPAnimEncoderAdd fail.
+int AskToGoOn(int, const WebPPicture* picture) {
+  return static_cast<EncodeMonitor*>(picture->user_data)->MayGoOn() ? 1 : 0;
+}
+
+}  // namespace
+
 bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                     HostProgress* progress) {
+                     EncodeMonitor* monitor) {
   if (frames == nullptr || frames->empty() || output == nullptr) return false;
   WebPConfig config;
   if (!WebPConfigInit(&config)) return false;
@@ -23,12 +33,16 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
 
   const int64_t total = AnimationProgressTotal(frames->size());
   int64_t step = int64_t(frames->size());  // the frames were gathered before
-  auto advance = [&] { return progress == nullptr || progress->Advance(++step, total); };
+  auto advance = [&] { return monitor == nullptr || monitor->Advance(++step, total); };
   // The encoder takes 32-bit timestamps; the running sum is kept in 64 bits
   // so that a total past INT32_MAX fails here instead of wrapping.
   int64_t timestamp = 0;
   for (const FrameBuffer& frame : *frames) {
     if (!PictureFromPixelBuffer(config, frame.pixels, picture.get())) return false;
+    if (monitor != nullptr) {
+      picture->progress_hook = AskToGoOn;
+      picture->user_data = monitor;
+    }
     if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), static_cast<int>(timestamp), &config)) {
       return false;
     }

@@ -4,14 +4,14 @@
 
 #include <webp/mux_types.h>
 
-#include "common/HostProgress.h"
+#include "common/EncodeMonitor.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "common/PixelBuffer.h"
 
 // Replaces *output with `frames` encoded with `settings`: an animation of
 // them when settings.animation, else the still of the one frame the list must
-// hold. False also when the encoder gives no bytes. The progress reporter, if
-// any, and what becomes of the pixels afterwards are passed on to the encoder.
+// hold. False also when the encoder gives no bytes. The monitor, if any, and
+// what becomes of the pixels afterwards are passed on to the encoder.
 bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                  HostProgress* progress = nullptr,
+                  EncodeMonitor* monitor = nullptr,
                   PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain);

@@ -4,12 +4,12 @@
 // later report says so without asking again.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "common/EncodeMonitor.h"
 #include "common/HostInterface.h"
 
-class HostProgress {
+class HostProgress : public EncodeMonitor {
  public:
   // Either callback may be missing: the host then shows no bar or offers no
   // cancel.
@@ -20,7 +20,7 @@ class HostProgress {
   // Reports `done` of `total` and tells whether the work may go on: false
   // once the user cancelled. A report no further than the last one is not
   // passed on (nor is the host polled again for it).
-  bool Advance(int64_t done, int64_t total);
+  bool Advance(int64_t done, int64_t total) override;
   bool cancelled() const { return cancelled_; }
 
  private:
@@ -29,9 +29,3 @@ class HostProgress {
   int64_t last_done_ = -1;
   bool cancelled_ = false;
 };
-
-// The steps of a save of an animation of `frames` frames: each frame
-// gathered, each frame encoded, then the file assembled.
-constexpr int64_t AnimationProgressTotal(size_t frames) { return 2 * int64_t(frames) + 1; }
-// The steps of a still save: the encoder's own percentage.
-constexpr int64_t kStillProgressTotal = 100;

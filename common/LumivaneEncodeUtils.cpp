@@ -63,14 +63,14 @@ bool TakeOwnCopy(WebPPicture* picture) {
 // libwebp's progress hook: a zero answer makes WebPEncode stop with
 // VP8_ENC_ERROR_USER_ABORT.
 int ReportEncodeProgress(int percent, const WebPPicture* picture) {
-  return static_cast<HostProgress*>(picture->user_data)->Advance(percent, kStillProgressTotal) ? 1
-                                                                                               : 0;
+  return static_cast<EncodeMonitor*>(picture->user_data)->Advance(percent, kStillProgressTotal) ? 1
+                                                                                                : 0;
 }
 
 }  // namespace
 
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
-                 HostProgress* progress, PixelsAfterEncode after) {
+                 EncodeMonitor* monitor, PixelsAfterEncode after) {
   if (output == nullptr) return false;
   WebPConfig config;
   if (!WebPConfigInit(&config)) return false;  // library and headers disagree
@@ -85,13 +85,13 @@ bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPDat
   ScopedMemoryWriter writer;
   picture->writer = WebPMemoryWrite;
   picture->custom_ptr = writer.get();
-  if (progress != nullptr) {
+  if (monitor != nullptr) {
     picture->progress_hook = ReportEncodeProgress;
-    picture->user_data = progress;
+    picture->user_data = monitor;
   }
   if (!WebPEncode(&config, picture.get())) return false;  // the writer frees its partial output
   // The encoder need not report its last step; the host's bar ends full.
-  if (progress != nullptr && !progress->Advance(kStillProgressTotal, kStillProgressTotal)) {
+  if (monitor != nullptr && !monitor->Advance(kStillProgressTotal, kStillProgressTotal)) {
     return false;
   }
   ReleaseWebPData(output);

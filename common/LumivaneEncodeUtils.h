@@ -4,7 +4,7 @@
 
 #include <webp/encode.h>
 
-#include "common/HostProgress.h"
+#include "common/EncodeMonitor.h"
 #include "common/PixelBuffer.h"
 
 // Qualities 98 to 100 encode losslessly, 0 to 97 lossy.
@@ -21,9 +21,8 @@ bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
 // (write start) need no copy.
 enum class PixelsAfterEncode { kEncodedAgain, kFreed };
 
-// With a progress reporter, the encoder reports its steps to the host and
-// stops (answering false) as soon as the user cancels; the reporter then says
-// cancelled().
+// With a monitor, the encoder reports its percentage to it and stops
+// (answering false, the output unchanged) as soon as the monitor says so.
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
-                 HostProgress* progress = nullptr,
+                 EncodeMonitor* monitor = nullptr,
                  PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain);

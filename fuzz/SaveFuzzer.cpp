@@ -13,8 +13,8 @@
 //   then        the layers' RGBA samples
 //
 // A run must leave the host clean and the output whole. An RGB document
-// saves unless a frame lasts longer than the format's 24-bit limit (-20); any
-// other mode is refused at options prepare. What a save writes must parse,
+// saves unless a frame of an animation lasts longer than the format's 24-bit
+// limit; that and any other mode are refused at options prepare. What a save writes must parse,
 // with the document's size and, for an animation, the layers' total time.
 
 #include <webp/demux.h>
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode != plugInModeRGBColor) {
     expected = errReportString;
   } else if (animation && longest > kMaxWebPFrameDuration) {
-    expected = writErr;
+    expected = errReportString;
   }
   RequireCleanRun(host, outcome.result, {expected}, "save");
 

@@ -145,7 +145,8 @@ class OpenRun {
       }
       if (options_.take_layer) {
         options_.take_layer(layer, index, count);
-        layer.image.samples = {};
+        // Moved from an empty vector, so that its memory goes too.
+        layer.image.samples = std::vector<uint8_t>();
       }
     }
     return true;

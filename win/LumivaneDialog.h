@@ -5,6 +5,7 @@
 
 #include <webp/mux_types.h>
 
+#include "common/EncodeMonitor.h"
 #include "common/PixelBuffer.h"
 #include "common/PluginData.h"
 #include "win/LumivaneDialogControls.h"
@@ -35,7 +36,14 @@ class LumivaneDialog : public PIDialog {
 
  private:
   void ChangeFrame(int item);
-  bool ComputePreviewImages(const VRect& area);
+  // Whether the file and its decoded images are there for the settings.
+  bool PreviewComputed() const;
+  // Puts the whole dialog on the screen as it stands, the caption saying
+  // that the file is being computed, before an encode holds the thread.
+  void ShowPendingPreview(const VRect& area);
+  // Makes the area due for a paint again (after a paint validated it).
+  void RequestAreaPaint(const VRect& area);
+  bool ComputePreviewImages(const VRect& area, EncodeMonitor* monitor);
   bool CutDetail(const VRect& detail_pane);
   bool DrawPreview(const VRect& area);
   void MarkPreviewUnavailable();

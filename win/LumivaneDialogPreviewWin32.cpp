@@ -3,10 +3,13 @@
 // displayPixels, with the file size in the preview box's caption, an overview
 // and a detail pane for large images and frame navigation for animations.
 // Everything runs inside paint handling; a settings change only drops the
-// file, and the next paint encodes once.
+// file, and the next paint encodes once. That encode gives way to the user:
+// input waiting in the queue abandons it, and the paint after that input
+// starts again with the settings as they then are.
 #include <windowsx.h>
 
 #include "resources/ResourceIds.h"
+#include "win/InputWaiting.h"
 #include "win/LumivaneDialog.h"
 #include "win/PreviewGeometry.h"
 #include "win/PreviewImages.h"
@@ -74,13 +77,38 @@ void LumivaneDialog::ShowFrameControls(bool show) {
   }
 }
 
+bool LumivaneDialog::PreviewComputed() const {
+  return encoded_->bytes != nullptr && !decoded_frames_.empty();
+}
+
+void LumivaneDialog::RequestAreaPaint(const VRect& area) {
+  const RECT r = ToRECT(area);
+  InvalidateRect(window_, &r, FALSE);
+}
+
 void LumivaneDialog::InvalidatePreview() {
-  const RECT area = ToRECT(PreviewArea());
-  InvalidateRect(window_, &area, FALSE);
+  RequestAreaPaint(PreviewArea());
   if (!config_.show_preview) {
     SetPreviewCaption(kPreviewOffCaption);
-  } else if (encoded_->bytes == nullptr) {
+  } else if (!PreviewComputed()) {
+    // The paint that encodes may come before the box's own: the user must
+    // see at once that the click was taken and the file is being computed.
     SetPreviewCaption(kPreviewPendingCaption);
+    UpdateWindow(preview_box_);
+  }
+}
+
+void LumivaneDialog::ShowPendingPreview(const VRect& area) {
+  SetPreviewCaption(kPreviewPendingCaption);
+  {
+    PaintScope paint(window_);
+    FillArea(paint.Context(), area);
+  }
+  // The controls one by one, not the dialog with its children: the dialog's
+  // own paint is the one running.
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    UpdateWindow(child);
   }
 }
 
@@ -109,8 +137,7 @@ void LumivaneDialog::ClearPreviewArea() {
   // The area joins the update region first: after a failed paint has already
   // validated it, a plain BeginPaint would clip the clearing away and leave
   // half a preview on the screen.
-  const RECT r = ToRECT(area);
-  InvalidateRect(window_, &r, FALSE);
+  RequestAreaPaint(area);
   {
     PaintScope paint(window_);
     FillArea(paint.Context(), area);
@@ -123,11 +150,13 @@ void LumivaneDialog::FailPreview() {
   ClearPreviewArea();
 }
 
-bool LumivaneDialog::ComputePreviewImages(const VRect& area) {
+bool LumivaneDialog::ComputePreviewImages(const VRect& area, EncodeMonitor* monitor) {
   // Decoded frames without their file (or the reverse) cannot be trusted to
   // belong to the current settings: start from nothing.
   DropPreview();
-  if (!ComputePreview(frames_, config_, metadata_, encoded_, &decoded_frames_)) return false;
+  if (!ComputePreview(frames_, config_, metadata_, encoded_, &decoded_frames_, monitor)) {
+    return false;
+  }
   const uint64_t count = decoded_frames_.size();
   if (config_.animation) {
     frame_slider_.SetRange(0, static_cast<int32_t>(count - 1));
@@ -191,11 +220,24 @@ void LumivaneDialog::PaintPreview() {
     return;
   }
   const VRect area = PreviewArea();
-  if (encoded_->bytes == nullptr || decoded_frames_.empty()) {
-    if (!ComputePreviewImages(area)) {
+  if (!PreviewComputed()) {
+    ShowPendingPreview(area);
+    InputWaitingMonitor input;
+    const bool computed = ComputePreviewImages(area, &input);
+    if (input.stopped()) {
+      // The user acted while the file was being computed. Nothing of that
+      // encode is kept and the caption still says "...": the loop handles the
+      // input first, and the paint after it encodes whatever settings stand.
+      DropPreview();
+      RequestAreaPaint(area);
+      return;
+    }
+    if (!computed) {
       FailPreview();
       return;
     }
+    // The pending picture above validated the area.
+    RequestAreaPaint(area);
   }
   SetPreviewCaption(PreviewSizeCaption(encoded_->size).c_str());
   if (crop_dirty_ && !CutDetail(DetailPane(area))) {

@@ -43,15 +43,21 @@ INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM 
       return FALSE;
     }
     case WM_PAINT:
-      if (current_dialog != nullptr) current_dialog->PaintPreview();
-      return FALSE;
+      if (current_dialog == nullptr) return FALSE;
+      // Every way through the preview's paint begins and ends a paint of its
+      // own; the default handling would validate the area that an abandoned
+      // encode leaves due for the next paint.
+      current_dialog->PaintPreview();
+      return TRUE;
     case WM_INITDIALOG:
       CenterDialog(dialog);
       current_dialog = reinterpret_cast<LumivaneDialog*>(lparam);
       if (current_dialog == nullptr) return FALSE;
       current_dialog->SetWindow(dialog);
       current_dialog->InitControls();
-      current_dialog->PaintPreview();
+      // No encode yet: the window is not on the screen. The caption tells
+      // what the first paint, once the dialog is shown, will compute.
+      current_dialog->InvalidatePreview();
       return TRUE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -144,9 +150,6 @@ void LumivaneDialog::InitControls() {
   Button_SetCheck(loop_forever_box_, config_.loop_forever ? BST_CHECKED : BST_UNCHECKED);
   if (config_.animation) ShowWindow(loop_forever_box_, SW_SHOW);
   Button_SetCheck(preview_box_, config_.show_preview ? BST_CHECKED : BST_UNCHECKED);
-  // The template's sample caption goes before the dialog is first shown; with
-  // the preview on, the first paint sets the real one.
-  if (!config_.show_preview) SetPreviewCaption(kPreviewOffCaption);
 }
 
 bool LumivaneDialog::IsChecked(HWND box) const { return Button_GetCheck(box) == BST_CHECKED; }

@@ -81,9 +81,9 @@ bool DecodeStillPreview(const WebPData& file, PixelBuffer* decoded) {
 
 bool ComputePreview(const FrameList* frames, const WriteConfig& settings,
                     const MetadataSlot metadata[kMetadataSlotCount], WebPData* encoded,
-                    FrameList* decoded) {
+                    FrameList* decoded, EncodeMonitor* monitor) {
   if (frames == nullptr) return false;
-  if (!EncodeFrames(frames, settings, encoded)) return false;
+  if (!EncodeFrames(frames, settings, encoded, monitor)) return false;
   if (!AddMetadataChunks(settings, metadata, encoded)) return false;
   return DecodeFile(frames, settings, *encoded, decoded);
 }

@@ -7,6 +7,7 @@
 
 #include <webp/mux_types.h>
 
+#include "common/EncodeMonitor.h"
 #include "common/PixelBuffer.h"
 #include "common/PluginData.h"
 
@@ -21,10 +22,12 @@ bool DecodeStillPreview(const WebPData& file, PixelBuffer* decoded);
 // Encodes `frames` (an animation, or exactly one frame for a still) with
 // `settings`, adds the kept metadata and decodes the file back. On success
 // *encoded is the whole file as it would be written and *decoded its frames.
-// On failure both may hold partial results, which the caller drops.
+// On failure both may hold partial results, which the caller drops. The
+// monitor, if any, is given to the encoder: when it stops the encode, nothing
+// is decoded.
 bool ComputePreview(const FrameList* frames, const WriteConfig& settings,
                     const MetadataSlot metadata[kMetadataSlotCount], WebPData* encoded,
-                    FrameList* decoded);
+                    FrameList* decoded, EncodeMonitor* monitor = nullptr);
 
 // Empties *scaled when the decoded frames fit the preview area whole;
 // otherwise fills it with one copy of every frame reduced to fit the overview

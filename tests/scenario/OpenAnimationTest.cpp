@@ -169,7 +169,7 @@ TEST_F(OpenHarness, TakenLayersAreTheKeptOnesAndTheDocumentKeepsOnlyTheirNames) 
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(taken[i], kept.LayerRgba(i));
     EXPECT_EQ(streamed.layers[i].name, kept.layers[i].name);
-    EXPECT_TRUE(streamed.layers[i].image.samples.empty());
+    EXPECT_EQ(streamed.layers[i].image.samples.capacity(), 0u);
   }
   // The layers came first, so the composite is them merged, in both forms.
   EXPECT_TRUE(streamed.composite.delivered);

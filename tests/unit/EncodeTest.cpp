@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AnimationEncoder.h"
+#include "common/EncodeMonitor.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "tests/unit/SaveTestHost.h"
 
@@ -320,6 +321,94 @@ TEST(EncodeAnimation, FailsOnBadFramesAndBeforeTheTimestampOverflows) {
   ASSERT_TRUE(EncodeAnimation(&frames, settings, &file));
   EXPECT_NE(file.bytes, nullptr);
   ReleaseWebPData(&file);
+  ClearFrameList(&frames);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+// Says no from the first question of the kind it is told to refuse; counts
+// every question.
+class RefusingMonitor : public EncodeMonitor {
+ public:
+  enum Refuse { kNothing, kSteps, kInsideFrames };
+  explicit RefusingMonitor(Refuse refuse) : refuse_(refuse) {}
+  bool Advance(int64_t, int64_t) override {
+    ++steps;
+    return refuse_ != kSteps;
+  }
+  bool MayGoOn() override {
+    ++inside_frames;
+    return refuse_ != kInsideFrames;
+  }
+  int steps = 0;
+  int inside_frames = 0;
+
+ private:
+  Refuse refuse_;
+};
+
+// The dialog's preview encodes with a monitor and write start keeps what it
+// made, so a monitor that lets the encode run must not change the file; one
+// that says no must stop the encode, between animation frames and inside a
+// frame's encode alike, and leave the previous file in place.
+TEST(EncodeMonitor, StopsTheEncodeWhereItSaysNoAndOtherwiseChangesNothing) {
+  SaveTestHost host;
+  FrameList frames;
+  ResizeFrameList(&frames, 3);
+  for (int i = 0; i < 3; ++i) {
+    FillPattern(&frames[i].pixels, 16, 12, i * 40);
+    frames[i].duration_ms = 40;
+  }
+  const auto encode = [&](bool animation, WriteConfig settings, WebPData* file,
+                          EncodeMonitor* monitor) {
+    if (!animation) return EncodeStill(frames[0].pixels, settings, file, monitor);
+    return EncodeAnimation(&frames, settings, file, monitor);
+  };
+  const struct {
+    bool animation;
+    int quality;
+    RefusingMonitor::Refuse refuse;
+  } cases[] = {
+      {false, 75, RefusingMonitor::kNothing},      {false, 100, RefusingMonitor::kNothing},
+      {false, 75, RefusingMonitor::kSteps},        {false, 100, RefusingMonitor::kSteps},
+      {true, 75, RefusingMonitor::kNothing},       {true, 100, RefusingMonitor::kNothing},
+      {true, 75, RefusingMonitor::kSteps},         {true, 75, RefusingMonitor::kInsideFrames},
+      {true, 100, RefusingMonitor::kInsideFrames},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.animation ? "animation" : "still") << " q " << c.quality
+                                    << " refusing " << c.refuse);
+    WriteConfig settings;
+    settings.quality = c.quality;
+    WebPData alone{nullptr, 0};
+    ASSERT_TRUE(encode(c.animation, settings, &alone, nullptr));
+    WebPData file{nullptr, 0};
+    ASSERT_TRUE(encode(c.animation, settings, &file, nullptr));
+    const uint8_t* previous = file.bytes;
+
+    RefusingMonitor monitor(c.refuse);
+    const bool encoded = encode(c.animation, settings, &file, &monitor);
+    if (c.refuse == RefusingMonitor::kNothing) {
+      EXPECT_TRUE(encoded);
+      EXPECT_TRUE(file.size == alone.size && std::memcmp(file.bytes, alone.bytes, file.size) == 0);
+      if (c.animation) {
+        // Every frame and the assembly are steps; libwebp carries the hook
+        // over to the encodes it makes of each frame.
+        EXPECT_EQ(monitor.steps, 4);
+        EXPECT_GT(monitor.inside_frames, 0);
+      } else {
+        EXPECT_GT(monitor.steps, 1) << "the encoder's percentage";
+      }
+    } else {
+      EXPECT_FALSE(encoded);
+      EXPECT_EQ(file.bytes, previous) << "the previous file stays";
+      // An animation stops after its first frame, or inside it.
+      if (c.animation) {
+        EXPECT_EQ(monitor.steps, c.refuse == RefusingMonitor::kSteps ? 1 : 0);
+      }
+    }
+    ReleaseWebPData(&file);
+    ReleaseWebPData(&alone);
+  }
   ClearFrameList(&frames);
   EXPECT_EQ(host.live_buffers(), 0u);
 }

@@ -2,7 +2,8 @@
 // thread opens the dialog and sits in its modal loop while the driver finds
 // the window, moves sliders, types into boxes, clicks buttons, drags in the
 // preview and captures the window as PNG. Every action is a message sent to
-// the dialog's thread, so it has been handled when the call returns.
+// the dialog's thread, so it has been handled when the call returns, except
+// the key presses, which queue input as a keyboard does.
 #pragma once
 
 #include <windows.h>
@@ -15,11 +16,14 @@
 class DialogDriver {
  public:
   using Script = std::function<void(DialogDriver&)>;
+  // Whether the script starts once the shown dialog has handled everything
+  // pending (its first paint included) or as soon as it is on the screen.
+  enum class Start { kSettled, kShown };
 
   // Starts the driver thread: it waits for a dialog of this process with the
   // caption, runs the script on it, and closes the dialog with WM_CLOSE if
   // the script leaves it open (a failed expectation must not hang the test).
-  DialogDriver(const char* caption, Script script);
+  DialogDriver(const char* caption, Script script, Start start = Start::kSettled);
   // Waits for the driver thread.
   ~DialogDriver();
   DialogDriver(const DialogDriver&) = delete;
@@ -37,9 +41,25 @@ class DialogDriver {
   void Drag(POINT from, POINT to);
   // Handles everything pending, the paint of an invalidated area included.
   void Settle();
+  // Moves the keyboard focus to control `id`, as the Tab key would.
+  void Focus(int id);
+  // Queues a press and release of a key on the keyboard's input; the dialog
+  // takes it when its thread next looks at its queue.
+  void Press(WORD key);
+  // Queues a press and release of the left mouse button over control `id`.
+  void PressMouse(int id);
+  // The control that has the keyboard focus, read without waiting for the
+  // dialog's thread.
+  HWND Focused() const;
+  // Waits until the dialog's thread stops answering: the preview is
+  // encoding. False if that does not happen within a few seconds.
+  bool WaitBusy() const;
+  // A control's text as the window manager holds it, read without waiting
+  // for the dialog's thread (so not for edit boxes).
+  std::string TextWhileBusy(int id) const;
   void PostClose();
-  // True once the dialog's window is gone (within a few seconds).
-  bool WaitClosed() const;
+  // True once the dialog's window is gone (within the seconds given).
+  bool WaitClosed(int seconds = 5) const;
 
   std::string Text(int id) const;
   bool Checked(int id) const;
@@ -59,7 +79,7 @@ class DialogDriver {
   void CoverAndUncover();
 
  private:
-  void Run(const char* caption, const Script& script);
+  void Run(const char* caption, const Script& script, Start start);
   // The screen's pixels under a rectangle of the client area, blue, green,
   // red and a fourth byte each, row by row.
   bool Grab(const RECT& client, std::vector<unsigned char>* bgra) const;

@@ -25,10 +25,12 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
   Search* search = reinterpret_cast<Search*>(parameter);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char text[256] = {};
-  GetWindowTextA(window, text, sizeof text);
+  // Not GetWindowText: that asks the window's thread, which may be busy
+  // encoding the preview of the dialog being looked for.
+  wchar_t text[256] = {};
+  const int length = InternalGetWindowText(window, text, 256);
   if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-      std::string(text) == search->caption) {
+      std::string(text, text + length) == search->caption) {
     search->found = window;
     return FALSE;
   }
@@ -48,15 +50,15 @@ HWND WaitForDialog(const char* caption) {
 
 }  // namespace
 
-DialogDriver::DialogDriver(const char* caption, Script script)
-    : thread_([this, caption, script] { Run(caption, script); }) {}
+DialogDriver::DialogDriver(const char* caption, Script script, Start start)
+    : thread_([this, caption, script, start] { Run(caption, script, start); }) {}
 
 DialogDriver::~DialogDriver() { thread_.join(); }
 
-void DialogDriver::Run(const char* caption, const Script& script) {
+void DialogDriver::Run(const char* caption, const Script& script, Start start) {
   dialog_ = WaitForDialog(caption);
   if (dialog_ == nullptr) return;
-  Settle();
+  if (start == Start::kSettled) Settle();
   script(*this);
   if (IsWindow(dialog_)) PostClose();
 }
@@ -70,12 +72,63 @@ void DialogDriver::Settle() {
   SendMessageA(dialog_, WM_NULL, 0, 0);
 }
 
-bool DialogDriver::WaitClosed() const {
-  for (int i = 0; i < 250 && IsWindow(dialog_); ++i) Sleep(20);
+bool DialogDriver::WaitClosed(int seconds) const {
+  for (int i = 0; i < seconds * 50 && IsWindow(dialog_); ++i) Sleep(20);
   return !IsWindow(dialog_);
 }
 
 void DialogDriver::PostClose() { PostMessageA(dialog_, WM_CLOSE, 0, 0); }
+
+void DialogDriver::Focus(int id) {
+  SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(id)), TRUE);
+}
+
+void DialogDriver::Press(WORD key) {
+  // Making the dialog the foreground window asks its thread, which may be
+  // busy: only when it is not the foreground window already.
+  if (GetForegroundWindow() != dialog_) SetForegroundWindow(dialog_);
+  INPUT input[2] = {};
+  input[0].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = key;
+  input[1] = input[0];
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+void DialogDriver::PressMouse(int id) {
+  RECT r = {};
+  GetWindowRect(Item(id), &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1] = input[0];
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+HWND DialogDriver::Focused() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog_, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool DialogDriver::WaitBusy() const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline && IsWindow(dialog_)) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutA(dialog_, WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer) == 0) return true;
+    Sleep(5);
+  }
+  return false;
+}
+
+std::string DialogDriver::TextWhileBusy(int id) const {
+  wchar_t text[256] = {};
+  const int length = InternalGetWindowText(Item(id), text, 256);
+  return std::string(text, text + length);
+}
 
 void DialogDriver::Click(int id) {
   SendMessageA(Item(id), BM_CLICK, 0, 0);

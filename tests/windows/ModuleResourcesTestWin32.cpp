@@ -187,7 +187,7 @@ void ExpectControls(const DialogTemplate& dialog, const std::vector<ExpectedCont
 
 // Styles, from the bits the templates name: child 0x40000000, visible
 // 0x10000000, clip siblings 0x04000000, disabled 0x08000000, border 0x00800000,
-// tab stop 0x00010000.
+// group 0x00020000, tab stop 0x00010000.
 constexpr auto kButton = ControlClass::kButton;
 constexpr auto kEdit = ControlClass::kEdit;
 constexpr auto kStatic = ControlClass::kStatic;
@@ -198,11 +198,13 @@ constexpr uint32_t kLeftText = 0x50000000;
 constexpr uint32_t kCentredHiddenText = 0x40000001;  // SS_CENTER, not visible
 constexpr uint32_t kRightText = 0x50000002;
 constexpr uint32_t kGroupBox = 0x50000007;
-constexpr uint32_t kClippedGroupBox = 0x54000007;  // clipped by its siblings
-constexpr uint32_t kTrackbarStyle = 0x50010018;    // TBS_BOTH | TBS_NOTICKS, tab stop
-constexpr uint32_t kNumberBox = 0x50810081;        // ES_CENTER | ES_AUTOHSCROLL, border, tab stop
-constexpr uint32_t kRadioButton = 0x50000009;      // BS_AUTORADIOBUTTON
-constexpr uint32_t kCheckBox = 0x50010003;         // BS_AUTOCHECKBOX, tab stop
+constexpr uint32_t kGroupBoxStartingAGroup = 0x50020007;
+constexpr uint32_t kClippedGroupBox = 0x54000007;   // clipped by its siblings
+constexpr uint32_t kTrackbarStyle = 0x50010018;     // TBS_BOTH | TBS_NOTICKS, tab stop
+constexpr uint32_t kNumberBox = 0x50810081;         // ES_CENTER | ES_AUTOHSCROLL, border, tab stop
+constexpr uint32_t kRadioButton = 0x50000009;       // BS_AUTORADIOBUTTON
+constexpr uint32_t kFirstRadioButton = 0x50030009;  // a group and its tab stop
+constexpr uint32_t kCheckBox = 0x50010003;          // BS_AUTOCHECKBOX, tab stop
 constexpr uint32_t kDisabledCheckBox = 0x58010003;
 
 TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
@@ -223,34 +225,35 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
   EXPECT_EQ(dialog.italic, 0);
   EXPECT_EQ(dialog.charset, 1);
   EXPECT_EQ(dialog.typeface, "MS Shell Dlg");
-  ExpectControls(dialog,
-                 {
-                     {IDOK, kButton, "&OK", 612, 6, 50, 14, kDefaultPushButton},
-                     {IDCANCEL, kButton, "&Cancel", 612, 23, 50, 14, kPushButton},
-                     {IDC_SETTINGS_LABEL, kStatic, "WebP settings:", 6, 6, 250, 8, kLeftText},
-                     {IDC_QUALITY_GROUP, kButton, "Quality", 106, 6, 204, 54, kGroupBox},
-                     {IDC_QUALITY_SLIDER, kTrackbar, "", 140, 18, 100, 15, kTrackbarStyle},
-                     {IDC_QUALITY_BOX, kEdit, "", 274, 18, 24, 14, kNumberBox},
-                     {IDC_LOSSY_LABEL, kStatic, "Lossy", 135, 38, 50, 8, kLeftText},
-                     {IDC_LOSSLESS_LABEL, kStatic, "Lossless", 220, 38, 50, 8, kLeftText},
-                     {IDC_COMPRESSION_GROUP, kButton, "Compression", 322, 6, 78, 54, kGroupBox},
-                     {IDC_FASTEST_BUTTON, kButton, "Fastest", 328, 18, 66, 10, kRadioButton},
-                     {IDC_DEFAULT_BUTTON, kButton, "Default", 328, 30, 66, 10, kRadioButton},
-                     {IDC_SLOWEST_BUTTON, kButton, "Slowest", 328, 42, 66, 10, kRadioButton},
-                     {IDC_METADATA_GROUP, kButton, "Metadata", 412, 6, 188, 54, kGroupBox},
-                     {IDC_KEEP_EXIF_BOX, kButton, "Keep EXIF", 418, 18, 80, 10, kDisabledCheckBox},
-                     {IDC_KEEP_XMP_BOX, kButton, "Keep XMP", 418, 30, 80, 10, kDisabledCheckBox},
-                     {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10,
-                      kDisabledCheckBox},
-                     {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
-                     {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
-                     {IDC_PREVIEW_BOX, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
-                     {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
-                     {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
-                     {IDC_FRAME_BOX, kEdit, "", 595, 70, 24, 14, kNumberBox},
-                     {IDC_DURATION_LABEL, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
-                     {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kClippedGroupBox},
-                 });
+  ExpectControls(
+      dialog,
+      {
+          {IDOK, kButton, "&OK", 612, 6, 50, 14, kDefaultPushButton},
+          {IDCANCEL, kButton, "&Cancel", 612, 23, 50, 14, kPushButton},
+          {IDC_SETTINGS_LABEL, kStatic, "WebP settings:", 6, 6, 250, 8, kLeftText},
+          {IDC_QUALITY_GROUP, kButton, "Quality", 106, 6, 204, 54, kGroupBox},
+          {IDC_QUALITY_SLIDER, kTrackbar, "", 140, 18, 100, 15, kTrackbarStyle},
+          {IDC_QUALITY_BOX, kEdit, "", 274, 18, 24, 14, kNumberBox},
+          {IDC_LOSSY_LABEL, kStatic, "Lossy", 135, 38, 50, 8, kLeftText},
+          {IDC_LOSSLESS_LABEL, kStatic, "Lossless", 220, 38, 50, 8, kLeftText},
+          {IDC_COMPRESSION_GROUP, kButton, "Compression", 322, 6, 78, 54, kGroupBox},
+          {IDC_FASTEST_BUTTON, kButton, "Fastest", 328, 18, 66, 10, kFirstRadioButton},
+          {IDC_DEFAULT_BUTTON, kButton, "Default", 328, 30, 66, 10, kRadioButton},
+          {IDC_SLOWEST_BUTTON, kButton, "Slowest", 328, 42, 66, 10, kRadioButton},
+          {IDC_METADATA_GROUP, kButton, "Metadata", 412, 6, 188, 54, kGroupBoxStartingAGroup},
+          {IDC_KEEP_EXIF_BOX, kButton, "Keep EXIF", 418, 18, 80, 10, kDisabledCheckBox},
+          {IDC_KEEP_XMP_BOX, kButton, "Keep XMP", 418, 30, 80, 10, kDisabledCheckBox},
+          {IDC_KEEP_COLOR_PROFILE_BOX, kButton, "Keep Color Profile", 418, 42, 80, 10,
+           kDisabledCheckBox},
+          {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
+          {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
+          {IDC_PREVIEW_BOX, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
+          {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
+          {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
+          {IDC_FRAME_BOX, kEdit, "", 595, 70, 24, 14, kNumberBox},
+          {IDC_DURATION_LABEL, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
+          {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kClippedGroupBox},
+      });
 }
 
 TEST_F(ModuleResources, AboutBoxMatchesItsTable) {

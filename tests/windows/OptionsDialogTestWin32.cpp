@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "common/LumivaneEncodeUtils.h"
@@ -99,14 +100,18 @@ class OptionsDialogTest : public testing::Test {
   }
 
   // Runs the dialog with `script` on the driver thread; true for OK.
-  bool Run(DialogDriver::Script script, bool* found = nullptr) {
+  bool Run(DialogDriver::Script script, bool* found = nullptr,
+           DialogDriver::Start start = DialogDriver::Start::kSettled) {
     bool accepted = false;
     bool seen = false;
     {
-      DialogDriver driver(kCaption, [&](DialogDriver& d) {
-        seen = true;
-        script(d);
-      });
+      DialogDriver driver(
+          kCaption,
+          [&](DialogDriver& d) {
+            seen = true;
+            script(d);
+          },
+          start);
       accepted = RunOptionsDialog(&config_, slots_, host_.plugin_ref(), &frames_, not_eight_bit_,
                                   &encoded_, DialogTestHost::display_pixels());
     }
@@ -449,4 +454,166 @@ TEST_F(OptionsDialogTest, CancelLeavesTheSettingsAsTheyWere) {
   }));
   EXPECT_EQ(config_.quality, before.quality);
   EXPECT_EQ(config_.show_preview, before.show_preview);
+}
+
+namespace {
+
+// Waits up to a few seconds for something the dialog's thread does.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 250; ++i) {
+    if (done()) return true;
+    Sleep(20);
+  }
+  return done();
+}
+
+// The part of the preview switch where its caption is drawn, beside the glyph.
+RECT CaptionArea(const DialogDriver& d) {
+  RECT caption = d.ClientRect(IDC_PREVIEW_BOX);
+  caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
+  return caption;
+}
+
+}  // namespace
+
+// The dialog opens with the preview remembered on, on an image whose encode
+// takes a long time. The dialog is on the screen, caption "Preview: ..."
+// included, while that encode runs, and a key or a click queued meanwhile
+// closes it without the encode finishing: nothing is decoded and no file is
+// kept, so after OK write start encodes.
+TEST_F(OptionsDialogTest, TheFirstEncodeRunsOnTheScreenAndGivesWayToCancelAndOk) {
+  const struct {
+    const char* name;
+    WORD key;  // 0: a click on Cancel
+    bool accepted;
+  } cases[] = {{"Esc", VK_ESCAPE, false}, {"Enter", VK_RETURN, true}, {"Cancel clicked", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Still(3000, 2000);
+    config_.quality = 100;
+    config_.compression = 2;
+    config_.show_preview = true;
+    const int allocations = host_.buffer_allocations();
+    bool closed = false;
+    const bool accepted = Run(
+        [&](DialogDriver& d) {
+          ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
+          EXPECT_EQ(d.TextWhileBusy(IDC_PREVIEW_BOX), "Preview: ...");
+          EXPECT_GT(d.DarkPixels(CaptionArea(d)), 40) << "the caption is not on the screen";
+          EXPECT_GT(d.DarkPixels(d.ClientRect(IDCANCEL)), 0) << "the dialog is not drawn";
+          if (c.key != 0) {
+            d.Press(c.key);
+          } else {
+            d.PressMouse(IDCANCEL);
+          }
+          // Long enough for a slow machine to reach the encoder's next
+          // question; without one the encode would run for many times this.
+          closed = d.WaitClosed(60);
+        },
+        nullptr, DialogDriver::Start::kShown);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(encoded_.bytes, nullptr) << "the abandoned encode left a file";
+    EXPECT_EQ(host_.buffer_allocations(), allocations) << "the abandoned encode was decoded";
+    ClearFrameList(&frames_);
+  }
+}
+
+// Switching the preview on shows "Preview: ..." and the check mark before the
+// encode that the click starts holds the dialog's thread.
+TEST_F(OptionsDialogTest, TheSwitchShowsItsBusyCaptionWhileTheFileIsComputed) {
+  Still(3000, 2000);
+  config_.quality = 100;
+  config_.compression = 2;
+  const int allocations = host_.buffer_allocations();
+  EXPECT_FALSE(Run([&](DialogDriver& d) {
+    RECT glyph = d.ClientRect(IDC_PREVIEW_BOX);
+    glyph.right = CaptionArea(d).left;
+    const int unchecked = d.DarkPixels(glyph);
+    const int preview_alone = d.DarkPixels(CaptionArea(d));
+    // Sent without waiting for the paint, which encodes.
+    SendMessageA(d.Item(IDC_PREVIEW_BOX), BM_CLICK, 0, 0);
+    ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
+    EXPECT_EQ(d.TextWhileBusy(IDC_PREVIEW_BOX), "Preview: ...");
+    EXPECT_GT(d.DarkPixels(glyph), unchecked) << "no check mark on the screen";
+    EXPECT_GT(d.DarkPixels(CaptionArea(d)), preview_alone) << "still \"Preview\" on the screen";
+    d.Press(VK_ESCAPE);
+    EXPECT_TRUE(d.WaitClosed(60));
+  }));
+  EXPECT_EQ(host_.buffer_allocations(), allocations) << "the abandoned encode was decoded";
+}
+
+// The quality typed digit by digit: the encode for the first digit gives way
+// to the second, so one encode completes, of the final value, and its file is
+// the one kept after OK. Input that changes no setting (Shift) also stops an
+// encode, and the settings that stand are encoded again.
+TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
+  Still(2000, 1500);
+  Payload(kExifSlot, "Exif\0\0MM");
+  config_.keep_exif = true;
+  config_.compression = 2;
+  config_.show_preview = true;
+  // What one completed encode of an image larger than the preview area asks
+  // of the host: its decoded image, the overview and the detail. An
+  // abandoned encode asks for nothing.
+  constexpr int kPerEncode = 3;
+  const int gathered = host_.buffer_allocations();
+  EXPECT_TRUE(Run(
+      [&](DialogDriver& d) {
+        ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
+        d.Press(VK_SHIFT);
+        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_PREVIEW_BOX) != "Preview: ..."; }));
+        d.Settle();
+        EXPECT_EQ(host_.buffer_allocations(), gathered + kPerEncode) << "one completed encode";
+
+        d.Focus(IDC_QUALITY_BOX);
+        SendMessageA(d.Item(IDC_QUALITY_BOX), EM_SETSEL, 0, -1);
+        d.Press('8');
+        ASSERT_TRUE(d.WaitBusy()) << "quality 8 never started encoding";
+        d.Press('5');
+        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_QUALITY_BOX) == "85"; }));
+        d.Settle();
+        EXPECT_EQ(host_.buffer_allocations(), gathered + 2 * kPerEncode)
+            << "one more completed encode";
+        EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 85);
+        EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
+        d.Click(IDOK);
+      },
+      nullptr, DialogDriver::Start::kShown));
+  EXPECT_EQ(config_.quality, 85);
+  WebPData expected = {};
+  ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
+  ASSERT_TRUE(AddMetadataChunks(config_, slots_, &expected));
+  EXPECT_TRUE(expected.size == encoded_.size &&
+              std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0)
+      << "the kept file is not the encode of the final settings";
+  ReleaseWebPData(&expected);
+}
+
+// Up and Down go round Fastest, Default and Slowest, selecting each, and
+// never leave the three.
+TEST_F(OptionsDialogTest, ArrowKeysStayWithinTheCompressionButtons) {
+  Still(8, 8);
+  config_.compression = 0;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    d.Focus(IDC_FASTEST_BUTTON);
+    const struct {
+      WORD key;
+      int button;
+    } presses[] = {{VK_DOWN, IDC_DEFAULT_BUTTON},
+                   {VK_DOWN, IDC_SLOWEST_BUTTON},
+                   {VK_DOWN, IDC_FASTEST_BUTTON},
+                   {VK_UP, IDC_SLOWEST_BUTTON}};
+    for (const auto& press : presses) {
+      d.Press(press.key);
+      EXPECT_TRUE(WaitFor([&] { return d.Focused() == d.Item(press.button); }))
+          << "focus on " << GetDlgCtrlID(d.Focused()) << ", not " << press.button;
+      d.Settle();
+      for (int button : {IDC_FASTEST_BUTTON, IDC_DEFAULT_BUTTON, IDC_SLOWEST_BUTTON}) {
+        EXPECT_EQ(d.Checked(button), button == press.button) << button;
+      }
+    }
+    d.Click(IDOK);
+  }));
+  EXPECT_EQ(config_.compression, 2);
 }
