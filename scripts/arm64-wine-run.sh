@@ -9,4 +9,6 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 LUMIVANE_WINE_ROOT=$(bash "$here/arm64-root.sh" | tail -n 1)
 export LUMIVANE_WINE_ROOT
+# Tests that depend on the speed of painting and input skip under emulation.
+export LUMIVANE_EMULATED=qemu-user
 exec bash "$here/wine-run.sh" "$@"

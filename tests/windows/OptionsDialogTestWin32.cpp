@@ -482,6 +482,13 @@ RECT CaptionArea(const DialogDriver& d) {
 // closes it without the encode finishing: nothing is decoded and no file is
 // kept, so after OK write start encodes.
 TEST_F(OptionsDialogTest, TheFirstEncodeRunsOnTheScreenAndGivesWayToCancelAndOk) {
+  // LUMIVANE_EMULATED: the program runs in the emulated arm64 Wine
+  // (scripts/arm64-wine-run.sh), where Wine paints the dialog and routes the
+  // queued click later than the times this test allows.
+  if (std::getenv("LUMIVANE_EMULATED") != nullptr) {
+    GTEST_SKIP() << "under emulation the dialog is painted and given the queued input too late "
+                    "for this test's times";
+  }
   const struct {
     const char* name;
     WORD key;  // 0: a click on Cancel
