@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The command-line host beside the reference tools, whole processes side by
-# side: wall time and peak resident memory (/usr/bin/time) of
+# side: wall time, CPU time (user and system) and peak resident memory
+# (/usr/bin/time) of
 #   a save of a 24-megapixel photograph   lumivane save      against cwebp
 #   a save of a 100-frame 640 x 480 animation                against img2webp
 #   an open of the photograph to PNG      lumivane open      against dwebp
 # at quality 75 (the plug-in's scale; the tools get the same encoder quality,
-# 75 x 100 / 97, and method 4), each pair run in turn RUNS times (default 3),
-# the medians in a Markdown table with the ratios and the goals. The inputs are
+# 75 x 100 / 97, and method 4), the two commands of a row run in turn RUNS
+# times (default 3), the medians in a Markdown table with the ratios and the goals. The inputs are
 # made here: the photograph from Debian's mate-backgrounds (installed if
 # missing), scaled by cwebp to 6000 x 4000 and written as PNG by dwebp; the
 # animation's frames are 640 x 480 crops of it sliding across. Build folder:
@@ -50,19 +51,21 @@ quality=75
 tool_quality=$(awk -v q=$quality 'BEGIN { printf "%.4f", q * 100 / 97 }')
 cwebp -quiet -q "$tool_quality" -m 4 photograph.png -o photograph.webp
 
-# Runs a command RUNS times, each from no output of an earlier run; prints
-# the median seconds and the median peak MiB.
-measure() {
-  local i
-  for ((i = 0; i < runs; ++i)); do
-    rm -rf opened ours.webp theirs.webp theirs.png
-    /usr/bin/time -f '%e %M' -o measured "$@" >/dev/null 2>&1
-    cat measured
-  done >samples
-  local time memory
-  time=$(cut -d' ' -f1 samples | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  memory=$(cut -d' ' -f2 samples | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  awk -v t="$time" -v m="$memory" 'BEGIN { printf "%.2f %.1f\n", t, m / 1024 }'
+# One run of a command from no output of an earlier run: wall seconds, CPU
+# seconds (user and system) and peak MiB.
+sample() {
+  rm -rf opened ours.webp theirs.webp theirs.png
+  /usr/bin/time -f '%e %U %S %M' -o measured "$@" >/dev/null 2>&1
+  awk '{ print $1, $2 + $3, $4 / 1024 }' measured
+}
+
+# The median of each column of a file of samples.
+medians() {
+  local column
+  for column in 1 2 3; do
+    cut -d' ' -f$column "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%s ", v[int((NR + 1) / 2)] }'
+  done
+  echo
 }
 
 # One row: the work, the goals, then our command and the tool's, separated by --.
@@ -76,15 +79,24 @@ row() {
   done
   shift
   theirs=("$@")
-  read -r our_time our_memory < <(measure "${ours[@]}")
-  read -r their_time their_memory < <(measure "${theirs[@]}")
-  awk -v w="$work" -v tool="$(basename "${theirs[0]}")" -v ot="$our_time" -v om="$our_memory" \
-    -v tt="$their_time" -v tm="$their_memory" -v tg="$time_goal" -v mg="$memory_goal" 'BEGIN {
-    printf "| %s | %s | %.2f | %.2f | %.2f (goal %s) | %.0f | %.0f | %.2f (goal %s) |\n",
-      w, tool, ot, tt, ot / tt, tg, om, tm, om / tm, mg }'
+  # Taken in turn, so that a change in the machine's load meets both alike.
+  local i
+  : >ours.samples
+  : >theirs.samples
+  for ((i = 0; i < runs; ++i)); do
+    sample "${ours[@]}" >>ours.samples
+    sample "${theirs[@]}" >>theirs.samples
+  done
+  read -r our_time our_cpu our_memory < <(medians ours.samples)
+  read -r their_time their_cpu their_memory < <(medians theirs.samples)
+  awk -v w="$work" -v tool="$(basename "${theirs[0]}")" -v ot="$our_time" -v oc="$our_cpu" \
+    -v om="$our_memory" -v tt="$their_time" -v tc="$their_cpu" -v tm="$their_memory" \
+    -v tg="$time_goal" -v mg="$memory_goal" 'BEGIN {
+    printf "| %s | %s | %.2f / %.2f | %.2f / %.2f | %.2f / %.2f (goal %s) | %.0f | %.0f | %.2f (goal %s) |\n",
+      w, tool, ot, oc, tt, tc, ot / tt, oc / tc, tg, om, tm, om / tm, mg }'
 }
 
-echo "| work | tool | lumivane s | tool s | time ratio | lumivane MiB | tool MiB | memory ratio |"
+echo "| work | tool | lumivane s, wall / CPU | tool s, wall / CPU | time ratio, wall / CPU | lumivane peak MiB | tool peak MiB | memory ratio |"
 echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
 row "save photograph" "<= 1.05" "<= 1.3" \
   "$lumivane" save ours.webp photograph.png --quality $quality -- \

@@ -11,6 +11,12 @@ void PaintOver(const std::vector<uint8_t>& top, std::vector<uint8_t>* bottom) {
   std::vector<uint8_t>& out = *bottom;
   for (size_t i = 0; i + 3 < out.size(); i += 4) {
     const unsigned a = top[i + 3];
+    if (a == 255) {
+      // What the sum below gives for an opaque pixel, without its divisions:
+      // the frames of an animation are mostly opaque.
+      std::memcpy(&out[i], &top[i], 4);
+      continue;
+    }
     const unsigned b = out[i + 3];
     const unsigned out_alpha = a + b * (255 - a) / 255;
     for (int k = 0; k < 3; ++k) {

@@ -113,10 +113,17 @@ struct OpenArguments {
   int png_level = kDefaultPngLevel;
 };
 
+// OUTDIR as a folder's own name: "out/" is "out", so that the fresh folder
+// goes beside it rather than into it.
+fs::path FolderPath(const std::string& folder) {
+  const fs::path path = folder;
+  return path.has_filename() || !path.has_parent_path() ? path : path.parent_path();
+}
+
 // OUTDIR may be missing, an empty folder, or with --force any folder; the
 // fresh folder is made beside it. The exit code, with the message in *error.
 int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::string* error) {
-  const fs::path folder = arguments.folder;
+  const fs::path folder = FolderPath(arguments.folder);
   const std::string quoted = "'" + arguments.folder + "'";
   std::error_code code;
   const fs::file_status status = fs::status(folder, code);
@@ -190,7 +197,7 @@ int RunOpen(const CliContext& context, const OpenArguments& arguments) {
     }
   }
   if (!layers_written || !WriteDocument(fresh.path(), document, arguments.png_level) ||
-      !fresh.MoveTo(arguments.folder, &error)) {
+      !fresh.MoveTo(FolderPath(arguments.folder), &error)) {
     std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",
                  arguments.folder.c_str(), error.empty() ? "" : ": ", error.c_str());
     return kExitEnvironment;

@@ -190,6 +190,9 @@ def open_folders():
     result = run("open", "--force", samples / "truncated.webp", out)
     check(result.returncode == 1 and listing(out) == ["document.json"],
           f"failed open: {result.returncode}, {listing(out)}")
+    # Named with a trailing separator, the folder is still replaced whole.
+    check(run("open", "--force", samples / "opaque.webp", f"{out}/").returncode == 0 and
+          listing(out) == ["composite.png", "document.json"], "open into OUTDIR/")
     check(listing(folder) == ["out"], f"left beside the folder: {listing(folder)}")
 
 
