@@ -22,6 +22,8 @@ neither needs a file from outside the repository.
                                    bitstream changed
       huge-canvas.webp             animation.webp claiming a canvas of
                                    20000 x 20000
+      large-canvas.webp            the same claiming 4000 x 4000: an open
+                                   that takes seconds
 """
 
 import argparse
@@ -107,10 +109,15 @@ def write_damaged(out):
     for i in range(start, start + 50):
         metadata[i] ^= 0x5A
     (out / "corrupt.webp").write_bytes(bytes(metadata))
+    (out / "huge-canvas.webp").write_bytes(with_canvas(animation, 20000))
+    (out / "large-canvas.webp").write_bytes(with_canvas(animation, 4000))
+
+
+def with_canvas(animation, side):
     # The VP8X chunk after the RIFF header: canvas width and height less one,
     # 24 bits each, at bytes 24 and 27.
-    side = struct.pack("<I", 20000 - 1)[:3]
-    (out / "huge-canvas.webp").write_bytes(animation[:24] + side + side + animation[30:])
+    field = struct.pack("<I", side - 1)[:3]
+    return animation[:24] + field + field + animation[30:]
 
 
 def main():

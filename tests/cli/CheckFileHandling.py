@@ -155,6 +155,28 @@ def interrupted_saves():
         check(listing(folder) == ["old.webp"], f"{name}: files left behind: {listing(folder)}")
 
 
+def interrupted_open():
+    """Ctrl-C during an open that takes seconds (a large canvas): the host
+    refuses the next delivery, and OUTDIR keeps the earlier result."""
+    folder = fresh("interrupted-open")
+    out = folder / "out"
+    check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
+    before = listing(out)
+    process = subprocess.Popen(
+        [lumivane, "--module", module, "open", "--force", samples / "large-canvas.webp", out],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while len(listing(folder)) < 2 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    time.sleep(0.3)
+    process.send_signal(signal.SIGINT)
+    errors = process.communicate(timeout=60)[1].decode()
+    check(process.returncode == -signal.SIGINT and "open interrupted" in errors,
+          f"interrupted open: exit {process.returncode}, {errors!r}")
+    check(listing(out) == before and listing(folder) == ["out"],
+          f"interrupted open left {listing(folder)}, {listing(out)}")
+
+
 def standard_streams():
     """`-`: save to standard output (the message goes to stderr), open from
     standard input; a metadata file without its keep flag is warned of."""
@@ -207,8 +229,8 @@ def main():
     shutil.copy(module, work / pathlib.Path(module).name)
     lumivane, module = str(work / "lumivane"), str(work / pathlib.Path(module).name)
     os.umask(0o022)
-    for case in (refused_saves, replacing_saves, interrupted_saves, standard_streams,
-                 open_folders):
+    for case in (refused_saves, replacing_saves, interrupted_saves, interrupted_open,
+                 standard_streams, open_folders):
         print(case.__name__)
         case()
     if failures:

@@ -48,6 +48,10 @@ class DialogDriver {
   void Press(WORD key);
   // Queues a press and release of the left mouse button over control `id`.
   void PressMouse(int id);
+  // Queue the pointer's move to a point of the screen, and a press or a
+  // release of the left button where the pointer is.
+  void MoveMouse(POINT screen);
+  void LeftButton(bool down);
   // The control that has the keyboard focus, read without waiting for the
   // dialog's thread.
   HWND Focused() const;

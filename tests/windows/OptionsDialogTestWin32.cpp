@@ -3,6 +3,11 @@
 // template while DialogDriver works its controls. What the preview encodes is
 // seen through the host: the buffers it asks for, what it draws, the caption
 // and the file it leaves behind.
+// commctrl.h needs the types of windows.h, so it comes second.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -467,6 +472,11 @@ bool WaitFor(const std::function<bool()>& done) {
   return done();
 }
 
+// What one completed encode of an image larger than the preview area asks of
+// the host: its decoded image, the overview and the detail. An abandoned
+// encode asks for nothing.
+constexpr int kPerEncode = 3;
+
 // The part of the preview switch where its caption is drawn, beside the glyph.
 RECT CaptionArea(const DialogDriver& d) {
   RECT caption = d.ClientRect(IDC_PREVIEW_BOX);
@@ -560,10 +570,6 @@ TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
   config_.keep_exif = true;
   config_.compression = 2;
   config_.show_preview = true;
-  // What one completed encode of an image larger than the preview area asks
-  // of the host: its decoded image, the overview and the detail. An
-  // abandoned encode asks for nothing.
-  constexpr int kPerEncode = 3;
   const int gathered = host_.buffer_allocations();
   EXPECT_TRUE(Run(
       [&](DialogDriver& d) {
@@ -595,6 +601,42 @@ TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
               std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0)
       << "the kept file is not the encode of the final settings";
   ReleaseWebPData(&expected);
+}
+
+// The quality slider dragged with the mouse: the encode of the position where
+// the thumb paused gives way to the next move of the drag (the button still
+// down), so one encode completes, of the position where the drag ends.
+TEST_F(OptionsDialogTest, DraggingTheQualitySliderEncodesOnlyWhereItStops) {
+  Still(2000, 1500);
+  config_.quality = 50;
+  config_.compression = 2;
+  config_.show_preview = true;
+  int position = -1;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    const int allocations = host_.buffer_allocations();
+    HWND slider = d.Item(IDC_QUALITY_SLIDER);
+    RECT thumb = {};
+    SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    POINT at = {(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    ClientToScreen(slider, &at);
+    d.MoveMouse(at);
+    d.LeftButton(true);
+    at.x += 15;
+    d.MoveMouse(at);
+    ASSERT_TRUE(d.WaitBusy()) << "the paused drag never started an encode";
+    at.x += 15;
+    d.MoveMouse(at);
+    // The button stays down: only the move can cut the encode short.
+    EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_PREVIEW_BOX) != "Preview: ..."; }));
+    d.Settle();
+    d.LeftButton(false);
+    d.Settle();
+    position = d.SliderPosition(IDC_QUALITY_SLIDER);
+    EXPECT_GT(position, 50);
+    EXPECT_EQ(host_.buffer_allocations(), allocations + kPerEncode) << "one completed encode";
+    d.Click(IDOK);
+  }));
+  EXPECT_EQ(config_.quality, position);
 }
 
 // Up and Down go round Fastest, Default and Slowest, selecting each, and
