@@ -4,14 +4,7 @@
 #   -DLUMIVANE=<program> -DINPUT=<file.webp> -DOUT=<folder>
 cmake_minimum_required(VERSION 3.22)
 
-function(run expected_exit)
-  execute_process(COMMAND ${LUMIVANE} ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE errors
-                  OUTPUT_VARIABLE output)
-  if(NOT status EQUAL expected_exit)
-    message(FATAL_ERROR "lumivane ${ARGN}: exit ${status}, expected ${expected_exit}\n"
-                        "${output}${errors}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunLumivane.cmake)
 
 file(REMOVE_RECURSE ${OUT})
 foreach(level 0 9)

@@ -4,15 +4,7 @@
 #   -DLUMIVANE=<program> -DINPUT=<animated file.webp> -DOUT=<folder>
 cmake_minimum_required(VERSION 3.22)
 
-function(run expected_exit)
-  execute_process(COMMAND ${LUMIVANE} ${ARGN} RESULT_VARIABLE status ERROR_VARIABLE errors
-                  OUTPUT_VARIABLE output)
-  if(NOT status EQUAL expected_exit)
-    message(FATAL_ERROR "lumivane ${ARGN}: exit ${status}, expected ${expected_exit}\n"
-                        "${output}${errors}")
-  endif()
-  set(errors "${errors}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunLumivane.cmake)
 
 function(webpmux_info file)
   execute_process(COMMAND webpmux -info ${file} RESULT_VARIABLE status OUTPUT_VARIABLE info)
