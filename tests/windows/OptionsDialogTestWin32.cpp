@@ -105,8 +105,7 @@ class OptionsDialogTest : public testing::Test {
   }
 
   // Runs the dialog with `script` on the driver thread; true for OK.
-  bool Run(DialogDriver::Script script, bool* found = nullptr,
-           DialogDriver::Start start = DialogDriver::Start::kSettled) {
+  bool Run(DialogDriver::Script script, DialogDriver::Start start = DialogDriver::Start::kSettled) {
     bool accepted = false;
     bool seen = false;
     {
@@ -121,7 +120,6 @@ class OptionsDialogTest : public testing::Test {
                                   &encoded_, DialogTestHost::display_pixels());
     }
     EXPECT_TRUE(seen) << "the dialog never appeared";
-    if (found != nullptr) *found = seen;
     return accepted;
   }
 
@@ -527,7 +525,7 @@ TEST_F(OptionsDialogTest, TheFirstEncodeRunsOnTheScreenAndGivesWayToCancelAndOk)
           // question; without one the encode would run for many times this.
           closed = d.WaitClosed(60);
         },
-        nullptr, DialogDriver::Start::kShown);
+        DialogDriver::Start::kShown);
     EXPECT_TRUE(closed);
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(encoded_.bytes, nullptr) << "the abandoned encode left a file";
@@ -592,7 +590,7 @@ TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
         EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
         d.Click(IDOK);
       },
-      nullptr, DialogDriver::Start::kShown));
+      DialogDriver::Start::kShown));
   EXPECT_EQ(config_.quality, 85);
   WebPData expected = {};
   ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
