@@ -91,8 +91,8 @@ bool ReadPngFile(const std::string& path, RgbaImage* image, std::string* error) 
     return false;
   }
   if (width > kLargestSide || height > kLargestSide) {
-    *error = "cannot read " + path + ": " + std::to_string(width) + " x " +
-             std::to_string(height) + " pixels is too large";
+    *error = "cannot read " + path + ": " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels is too large";
     return false;
   }
   if (row_bytes != size_t(width) * 4) {
