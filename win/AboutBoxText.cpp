@@ -6,5 +6,5 @@ std::string AboutText() {
   return std::string(kPluginName) + " " + kPluginVersion + "\r\nWebP " +
          FormatLibraryVersion(WebPGetDecoderVersion()) +
          "\r\nA Photoshop plug-in for reading and writing WebP files.\r\n" LUMIVANE_COPYRIGHT
-         ". All rights reserved.";
+         ". Apache License 2.0.";
 }

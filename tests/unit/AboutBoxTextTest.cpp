@@ -11,6 +11,10 @@ TEST(AboutBoxText, NamesThePluginAndTheLibwebpActuallyLinked) {
   EXPECT_NE(text.find("\r\nWebP " + FormatLibraryVersion(WebPGetDecoderVersion()) + "\r\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("A Photoshop plug-in for reading and writing WebP files."),
-            std::string::npos);
+  // The last line, the rights line, says what LICENSE says.
+  const std::string tail =
+      "\r\nA Photoshop plug-in for reading and writing WebP files.\r\n"
+      "Copyright 2026 Tarvex. Apache License 2.0.";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
