@@ -2,10 +2,21 @@
 // PNG (host/PngReader.h), JPEG, BMP and TGA (stb_image), into 8-bit RGBA.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/Document.h"
 
-// False, with a message naming the file in *error, when it cannot be opened,
-// is none of those types, or is damaged.
-bool ReadImageFile(const std::string& path, RgbaImage* image, std::string* error);
+enum class ImageRead {
+  kDone,
+  kUnreadable,  // missing, none of those types, or damaged
+  kTooLarge,    // a side longer than the largest side asked for
+  kNoMemory,    // its pixels did not fit in memory
+};
+
+// Reads the picture's size from its header first, so that a side longer than
+// `largest_side` is refused before any pixel memory is allocated. On
+// kTooLarge and kNoMemory the image's width and height are the header's; on
+// kUnreadable *error names the file and what is wrong with it.
+ImageRead ReadImageFile(const std::string& path, int32_t largest_side, RgbaImage* image,
+                        std::string* error);

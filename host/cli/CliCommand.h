@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,23 @@ void AddSaveCommand(CLI::App& app, CliContext& context);
 // are any, else `exit_code`.
 int FinishWithViolations(const HostViolations& violations, int exit_code);
 
+// About what an open of the file at `path` takes: the whole file, the
+// decoder's canvas and the host's composite (the file alone until read start
+// has described the document).
+uint64_t OpenBytes(const std::string& path, const OpenDocument& document);
+
 // Prints why the open of `name` (the host's copy at `path`) failed: the
 // result, and the host's refusal or what is wrong with the file.
 void ReportFailedOpen(const std::string& name, const std::string& path,
                       const OpenDocument& document);
+
+// "not enough memory to DOING 'FILE' (about N MiB needed)": every command's
+// message when memory runs out, the bytes rounded up to whole MiB.
+std::string NotEnoughMemory(const char* doing, const std::string& file, uint64_t bytes);
+
+// "'FILE' is W x H pixels: WebP images can be at most 16383 x 16383 pixels",
+// the plug-in's own words for a picture it refuses.
+std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t height);
 
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);

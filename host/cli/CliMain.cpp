@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "LumivaneVersion.h"
+#include "common/FormatLimits.h"
 #include "host/HostViolations.h"
 #include "host/cli/CliCommand.h"
 #include "host/cli/FileSystem.h"
@@ -30,6 +31,18 @@ std::unique_ptr<PluginModule> CliContext::LoadModule() const {
   std::unique_ptr<PluginModule> module = PluginModule::Load(module_path, &error);
   if (!module) std::fprintf(stderr, "lumivane: %s\n", error.c_str());
   return module;
+}
+
+std::string NotEnoughMemory(const char* doing, const std::string& file, uint64_t bytes) {
+  constexpr uint64_t kMiB = uint64_t(1) << 20;
+  return std::string("not enough memory to ") + doing + " '" + file + "' (about " +
+         std::to_string((bytes + kMiB - 1) / kMiB) + " MiB needed)";
+}
+
+std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t height) {
+  const std::string side = std::to_string(kMaxWebPDimension);
+  return "'" + file + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels: WebP images can be at most " + side + " x " + side + " pixels";
 }
 
 int FinishWithViolations(const HostViolations& violations, int exit_code) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "common/FormatLimits.h"
@@ -147,7 +148,7 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::s
   return kExitOk;
 }
 
-int RunOpen(const CliContext& context, const OpenArguments& arguments) {
+int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocument& document) {
   const std::string& name = arguments.input;
   std::string error;
   InputFile input;
@@ -162,7 +163,6 @@ int RunOpen(const CliContext& context, const OpenArguments& arguments) {
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
-  OpenDocument document;
   bool opened;
   bool layers_written = true;
   {
@@ -213,6 +213,20 @@ int RunOpen(const CliContext& context, const OpenArguments& arguments) {
                 (fs::path(arguments.folder) / "document.json").string().c_str());
   }
   return FinishWithViolations(host.violations(), exit_code);
+}
+
+// Memory that runs out anywhere in the open ends it as a failure; the fresh
+// folder goes with the object that made it, and OUTDIR stays as it was.
+int RunOpen(const CliContext& context, const OpenArguments& arguments) {
+  OpenDocument document;
+  try {
+    return OpenInto(context, arguments, document);
+  } catch (const std::bad_alloc&) {
+    const std::string& name = arguments.input;
+    std::fprintf(stderr, "lumivane: %s\n",
+                 NotEnoughMemory("open", name, OpenBytes(name, document)).c_str());
+    return kExitFailed;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +14,13 @@ bool ReadFileBytes(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
+uint64_t OpenBytes(const std::string& path, const OpenDocument& document) {
+  std::error_code unknown;
+  const uintmax_t file = std::filesystem::file_size(path, unknown);
+  return (unknown ? 0 : uint64_t(file)) +
+         2 * uint64_t(document.width) * uint64_t(document.height) * 4;
+}
+
 void ReportFailedOpen(const std::string& name, const std::string& path,
                       const OpenDocument& document) {
   std::fprintf(stderr, "lumivane: open failed: result %d (%s)\n", document.result,
@@ -22,6 +30,10 @@ void ReportFailedOpen(const std::string& name, const std::string& path,
     return;
   }
   // Running out of memory or a cancel says nothing about the file.
+  if (document.result == memFullErr) {
+    std::fprintf(stderr, "lumivane: %s\n",
+                 NotEnoughMemory("open", name, OpenBytes(path, document)).c_str());
+  }
   if (document.result == memFullErr || document.result == userCanceledErr) return;
   std::string bytes;
   if (ReadFileBytes(path, &bytes)) {

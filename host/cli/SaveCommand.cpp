@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <new>
 
 #include "common/FormatLimits.h"
 #include "common/HostKeys.h"
@@ -40,36 +41,62 @@ bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
   return false;
 }
 
-bool BuildDocument(const SaveArguments& options, Document* document, std::string* error) {
+// The bytes of a picture's pixels as 8-bit RGBA.
+uint64_t RgbaBytes(int32_t width, int32_t height) { return uint64_t(width) * uint64_t(height) * 4; }
+
+// Reads one input; the exit code, with the message in *error.
+int ReadInput(const std::string& input, RgbaImage* image, std::string* error) {
+  switch (ReadImageFile(input, kMaxWebPDimension, image, error)) {
+    case ImageRead::kDone:
+      return kExitOk;
+    case ImageRead::kUnreadable:
+      return kExitEnvironment;
+    case ImageRead::kTooLarge:
+      *error = TooLargeForWebP(input, image->width, image->height);
+      return kExitFailed;
+    case ImageRead::kNoMemory:
+      *error = NotEnoughMemory("read", input, RgbaBytes(image->width, image->height));
+      return kExitFailed;
+  }
+  return kExitFailed;
+}
+
+// The document of the pictures and metadata files; the exit code, with the
+// message in *error. Once the pictures are read, *needed is about what the
+// save takes: the layers, the merged picture and the plug-in's gathered copy.
+int BuildDocument(const SaveArguments& options, Document* document, uint64_t* needed,
+                  std::string* error) {
   std::vector<RgbaImage> images(options.inputs.size());
   std::vector<std::u16string> names;
   for (size_t i = 0; i < options.inputs.size(); ++i) {
-    if (!ReadImageFile(options.inputs[i], &images[i], error)) return false;
+    const int read = ReadInput(options.inputs[i], &images[i], error);
+    if (read != kExitOk) return read;
     if (images[i].width != images[0].width || images[i].height != images[0].height) {
       *error = options.inputs[i] + " is not the size of " + options.inputs[0];
-      return false;
+      return kExitEnvironment;
     }
     names.push_back(AsciiToUtf16(!options.durations.empty()
                                      ? "Frame " + std::to_string(i + 1) + " (" +
                                            std::to_string(options.durations[i]) + " ms)"
                                      : "Layer " + std::to_string(i + 1)));
   }
+  *needed = RgbaBytes(images[0].width, images[0].height) * (images.size() + 2);
   *document =
       MakeDocument(std::move(images), names, DocumentModesByName().at(options.mode), options.depth);
   std::string bytes;
   if (!options.exif_path.empty()) {
-    if (!ReadFile(options.exif_path, &bytes, error)) return false;
+    if (!ReadFile(options.exif_path, &bytes, error)) return kExitEnvironment;
     document->properties[kExifProperty] = bytes;
   }
   if (!options.xmp_path.empty()) {
-    if (!ReadFile(options.xmp_path, &bytes, error)) return false;
+    if (!ReadFile(options.xmp_path, &bytes, error)) return kExitEnvironment;
     document->properties[kXmpProperty] = bytes;
   }
   if (!options.icc_path.empty()) {
-    if (!ReadFile(options.icc_path, &document->color_profile, error)) return false;
+    if (!ReadFile(options.icc_path, &document->color_profile, error)) return kExitEnvironment;
     document->has_color_profile = true;
   }
-  return true;
+  return kExitOk;
 }
 
 // A metadata file without its keep flag is read into the document but the
@@ -92,7 +119,7 @@ void WarnOfUnkeptMetadata(const SaveArguments& options) {
   }
 }
 
-int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
+int SaveDocument(const CliContext& context, const SaveArguments& options, uint64_t* needed) {
   if (!options.durations.empty() && options.durations.size() != options.inputs.size()) {
     std::fprintf(stderr, "lumivane: --durations: %zu durations for %zu inputs\n",
                  options.durations.size(), options.inputs.size());
@@ -101,9 +128,10 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   WarnOfUnkeptMetadata(options);
   std::string error;
   Document document;
-  if (!BuildDocument(options, &document, &error)) {
+  const int built = BuildDocument(options, &document, needed, &error);
+  if (built != kExitOk) {
     std::fprintf(stderr, "lumivane: %s\n", error.c_str());
-    return kExitEnvironment;
+    return built;
   }
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
@@ -139,6 +167,10 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
     std::fprintf(stderr, "lumivane: save interrupted: result %d (%s)\n", outcome.result,
                  ResultCodeName(outcome.result));
     exit_code = kExitFailed;
+  } else if (outcome.result == memFullErr) {
+    std::fprintf(stderr, "lumivane: %s\n",
+                 NotEnoughMemory("encode", options.output, *needed).c_str());
+    exit_code = kExitFailed;
   } else if (outcome.result != 0) {
     std::fprintf(stderr, "lumivane: save failed at %s: result %d (%s)", outcome.failed_step.c_str(),
                  outcome.result, ResultCodeName(outcome.result));
@@ -161,6 +193,19 @@ int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
+}
+
+// Memory that runs out anywhere in the save ends it as a failure; what it
+// made is gone with the objects that held it.
+int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
+  uint64_t needed = 0;
+  try {
+    return SaveDocument(context, options, &needed);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "lumivane: %s\n",
+                 NotEnoughMemory("encode", options.output, needed).c_str());
+    return kExitFailed;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ import os
 import pathlib
 import random
 import re
+import resource
 import runpy
 import shutil
 import signal
@@ -24,6 +25,7 @@ import stat
 import subprocess
 import sys
 import time
+import zlib
 
 # The sample maker's PNG writer, for a picture too big to keep in the tree.
 make_png = runpy.run_path(
@@ -218,6 +220,48 @@ def open_folders():
     check(listing(folder) == ["out"], f"left beside the folder: {listing(folder)}")
 
 
+def png_header(width, height):
+    """A PNG that declares a size and holds no pixels: its header, then an
+    empty IDAT chunk where the pixels would start."""
+    def chunk(kind, data):
+        return (len(data).to_bytes(4, "big") + kind + data +
+                zlib.crc32(kind + data).to_bytes(4, "big"))
+    size = width.to_bytes(4, "big") + height.to_bytes(4, "big")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", size + bytes([8, 6, 0, 0, 0])) + chunk(b"IDAT", b"")
+
+
+def memory_refusals():
+    """A side over 16383 is refused from the header, with the plug-in's text;
+    pixels that do not fit in the memory allowed end with the memory needed.
+    Either way exit 1 and the old output as it was, nothing beside it."""
+    folder = fresh("memory")
+    output = folder / "old.webp"
+    output.write_bytes(b"old")
+    huge = work / "huge.png"
+    huge.write_bytes(png_header(30000, 30000))
+    result = run("save", output, huge)
+    check(result.returncode == 1 and re.search(
+        r"^lumivane: '.*huge\.png' is 30000 x 30000 pixels: WebP images can be at most "
+        r"16383 x 16383 pixels$", result.stderr.decode(), re.M),
+        f"huge picture: exit {result.returncode}, {result.stderr.decode()!r}")
+    # The address space sanitizers reserve is far beyond any such limit.
+    if os.environ.get("LUMIVANE_SANITIZED"):
+        print("skipped: the memory limit under sanitizers")
+    else:
+        large = work / "large.png"
+        large.write_bytes(png_header(16000, 16000))
+        limit = 512 << 20
+        result = subprocess.run(
+            [lumivane, "--module", module, "save", output, large], capture_output=True,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        check(result.returncode == 1 and re.search(
+            r"^lumivane: not enough memory to read '.*large\.png' \(about 977 MiB needed\)$",
+            result.stderr.decode(), re.M),
+            f"memory limit: exit {result.returncode}, {result.stderr.decode()!r}")
+    check(output.read_bytes() == b"old" and listing(folder) == ["old.webp"],
+          f"refusals left {listing(folder)}")
+
+
 def main():
     work.mkdir(parents=True, exist_ok=True)
     work.chmod(0o755)
@@ -230,7 +274,7 @@ def main():
     lumivane, module = str(work / "lumivane"), str(work / pathlib.Path(module).name)
     os.umask(0o022)
     for case in (refused_saves, replacing_saves, interrupted_saves, interrupted_open,
-                 standard_streams, open_folders):
+                 standard_streams, open_folders, memory_refusals):
         print(case.__name__)
         case()
     if failures:

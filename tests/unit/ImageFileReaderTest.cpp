@@ -18,6 +18,8 @@ using test_files::TempDir;
 
 constexpr int kWidth = 24;
 constexpr int kHeight = 16;
+// WebP's largest side, as the command-line host asks.
+constexpr int32_t kLargestSide = 16383;
 
 // Smooth colours, so that JPEG keeps them close, with alpha that varies.
 Bytes Pixels(int components) {
@@ -87,7 +89,7 @@ TEST(ReadImageFile, ReadsEachTypeIntoRgba) {
     ASSERT_NE(c.write(path.c_str(), Pixels(c.components), c.components), 0);
     RgbaImage image;
     std::string error;
-    ASSERT_TRUE(ReadImageFile(path, &image, &error)) << error;
+    ASSERT_EQ(ReadImageFile(path, kLargestSide, &image, &error), ImageRead::kDone) << error;
     EXPECT_EQ(image.width, kWidth);
     EXPECT_EQ(image.height, kHeight);
     const Bytes expected = ExpectedRgba(c.components);
@@ -124,9 +126,39 @@ TEST(ReadImageFile, RefusesWithAMessageNamingTheFile) {
     if (!c.bytes.empty()) test_files::WriteBytes(path, c.bytes.data(), c.bytes.size());
     RgbaImage image;
     std::string error;
-    EXPECT_FALSE(ReadImageFile(path, &image, &error));
+    EXPECT_EQ(ReadImageFile(path, kLargestSide, &image, &error), ImageRead::kUnreadable);
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// Headers alone, each declaring 30000 x 20000 pixels: the size is refused
+// from the header, before the reader asks for the 2.2 GiB of pixels.
+TEST(ReadImageFile, RefusesASideLongerThanWebPFromTheHeaderOfEachType) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"PNG", test_files::Literal("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x4e\x20"
+                                  "\x08\x06\0\0\0\0\0\0\0")},
+      {"JPEG", test_files::Literal("\xff\xd8\xff\xc0\0\x11\x08\x4e\x20\x75\x30\x03"
+                                   "\x01\x11\0\x02\x11\0\x03\x11\0")},
+      {"BMP", test_files::Literal("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0"
+                                  "\x20\x4e\0\0\x01\0\x18\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                                  "\0\0\0\0\0\0\0\0\0\0\0\0")},
+      {"TGA", test_files::Literal("\0\0\x02\0\0\0\0\0\0\0\0\0\x30\x75\x20\x4e\x20\0")},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / "header.img").string();
+    test_files::WriteBytes(path, c.bytes.data(), c.bytes.size());
+    RgbaImage image;
+    std::string error;
+    EXPECT_EQ(ReadImageFile(path, kLargestSide, &image, &error), ImageRead::kTooLarge);
+    EXPECT_EQ(image.width, 30000);
+    EXPECT_EQ(image.height, 20000);
+    EXPECT_TRUE(image.rgba.empty());
   }
 }
 
