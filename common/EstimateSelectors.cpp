@@ -9,14 +9,25 @@
 namespace {
 
 constexpr int32_t kMinimumEstimate = 20;
-constexpr uint64_t kEstimateOverhead = 200;
-// The lossy bitstream codes whole macroblocks of 16 x 16 pixels: a picture
-// costs up to its size rounded up to them, a thin one many times its own
-// (a noisy row of 300 pixels makes a file of 3 KB).
+
+// What one picture of the file costs at the most, in bytes. The bound comes
+// from what the encoders emit, whatever the pixels: the file is always coded
+// from 8-bit samples, so the document's depth does not count.
+//
+// The chunk and frame headers of a picture: RIFF, VP8X, ANMF, ALPH and the
+// bitstream's own.
+constexpr uint64_t kPictureHeaderBytes = 200;
+// The lossy bitstream codes whole macroblocks of 16 x 16 pixels (a thin
+// picture costs many times its own size). At full quality and the fastest
+// method, saturated noise costs about 800 bytes a macroblock (3.1 a pixel);
+// 1024 leaves a quarter of that as margin at every quality and method.
 constexpr uint64_t kMacroblockSize = 16;
-// The lossless bitstream codes the pixels themselves and its entropy codes on
-// top, which for noise cost a few hundred bytes more than the samples.
+constexpr uint64_t kLossyMacroblockBytes = 1024;
+// The lossless bitstream spends no more than the raw samples on noise (each
+// coded with its 8-bit symbols), and its entropy codes on top: one group of
+// five codes for a picture that gains nothing from more.
 constexpr uint64_t kLosslessCodesBytes = 1024;
+constexpr uint64_t kArgbBytes = 4;
 
 // Negative counts describe no pixels.
 uint64_t Count(int64_t value) { return value > 0 ? uint64_t(value) : 0; }
@@ -31,54 +42,60 @@ uint64_t SaturatingSum(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UIN
 
 int32_t ClampToField(uint64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : int32_t(bytes); }
 
-// The host fills planeBytes only at write start, where the plug-in sets the
-// layout; before it, the file's samples count as the 8-bit ones it is
-// written from.
-uint64_t BytesPerSample(const FormatRecord* record) {
-  return record->planeBytes > 0 ? uint64_t(record->planeBytes) : 1;
+uint64_t Macroblocks(uint64_t pixels) { return (pixels + kMacroblockSize - 1) / kMacroblockSize; }
+
+// The alpha plane of a lossy picture is a lossless bitstream of its own.
+uint64_t LosslessPlaneBound(uint64_t pixels, uint64_t samples_per_pixel) {
+  return SaturatingSum(SaturatingProduct(pixels, samples_per_pixel), kLosslessCodesBytes);
 }
 
-uint64_t ToMacroblocks(uint64_t pixels) {
-  return (pixels + kMacroblockSize - 1) / kMacroblockSize * kMacroblockSize;
-}
-
-// The most one picture of the document costs: a byte for every sample (the
-// size rounded up to macroblocks when lossy) and room for its headers.
+// The most one picture of the document costs. Every frame of an animation is
+// gathered from its layer with its transparency, and the animation encoder
+// makes unchanged pixels transparent, so a frame may have alpha whatever the
+// merged image has; a still has it when the merged image does.
 uint64_t PictureBound(const FormatRecord* record, const WriteConfig& settings) {
-  const bool lossless = IsLosslessQuality(settings.quality);
-  uint64_t width = Count(HostImageWidth(record));
-  uint64_t height = Count(HostImageHeight(record));
-  if (!lossless) {
-    width = ToMacroblocks(width);
-    height = ToMacroblocks(height);
+  const uint64_t width = Count(HostImageWidth(record));
+  const uint64_t height = Count(HostImageHeight(record));
+  const uint64_t pixels = SaturatingProduct(width, height);
+  uint64_t bytes = 0;
+  if (IsLosslessQuality(settings.quality)) {
+    bytes = LosslessPlaneBound(pixels, kArgbBytes);
+  } else {
+    bytes = SaturatingProduct(SaturatingProduct(Macroblocks(width), Macroblocks(height)),
+                              kLossyMacroblockBytes);
+    const bool alpha = settings.animation || record->planes > 3;
+    if (alpha) bytes = SaturatingSum(bytes, LosslessPlaneBound(pixels, 1));
   }
-  uint64_t bytes = SaturatingProduct(Count(record->planes), BytesPerSample(record));
-  bytes = SaturatingProduct(bytes, height);
-  bytes = SaturatingProduct(bytes, width);
-  bytes = SaturatingSum(bytes, kEstimateOverhead);
-  return lossless ? SaturatingSum(bytes, kLosslessCodesBytes) : bytes;
+  return SaturatingSum(bytes, kPictureHeaderBytes);
+}
+
+// The frames an animation is saved with: one for each layer, counted where
+// gathering counts them. The record's layer count need not be filled yet.
+uint64_t FrameCount(const FormatRecord* record, const WriteConfig& settings) {
+  if (!settings.animation) return 1;
+  return record->documentInfo != nullptr ? Count(record->documentInfo->layerCount) : 0;
 }
 
 }  // namespace
 
 void HandleEstimatePrepare(FormatRecord* record, PluginData*, int16_t*) { record->maxData = 0; }
 
-// The products are taken in 64 bits: in 32 bits a large document wraps to a
-// small or negative estimate. What does not fit the field reports its
-// largest value. An animation counts each frame as a still of its own, and
-// the bound adds the metadata that will be kept, so that it covers the whole
-// file.
+// The host takes the maximum as the room the file needs, so it bounds the
+// file that write continue writes for every document: far above the file is
+// harmless, below it is not. The products are taken in 64 bits (in 32 they
+// wrap to a small or negative estimate); what does not fit the field reports
+// its largest value.
 void HandleEstimateStart(FormatRecord* record, PluginData* data, int16_t*) {
   if (data->encoded.bytes != nullptr) {
     record->minDataBytes = ClampToField(data->encoded.size);
     record->maxDataBytes = record->minDataBytes;
   } else {
-    uint64_t bytes = PictureBound(record, data->write_config);
-    // Every frame of an animation is a picture with headers of its own.
-    if (data->write_config.animation) bytes = SaturatingProduct(bytes, Count(record->layerData));
-    bytes = SaturatingSum(bytes, MetadataChunksBound(data->write_config, data->metadata));
+    const WriteConfig& settings = data->write_config;
+    uint64_t bytes =
+        SaturatingProduct(PictureBound(record, settings), FrameCount(record, settings));
+    bytes = SaturatingSum(bytes, MetadataChunksBound(settings, data->metadata));
     record->minDataBytes = kMinimumEstimate;
-    record->maxDataBytes = ClampToField(bytes);
+    record->maxDataBytes = ClampToField(bytes < kMinimumEstimate ? kMinimumEstimate : bytes);
   }
   record->data = nullptr;
 }

@@ -1,5 +1,5 @@
 // Estimate start: the encoded file's exact size when one waits, else a bound
-// from the document, taken in 64 bits.
+// on the file from the document's size and the settings, taken in 64 bits.
 
 #include <gtest/gtest.h>
 
@@ -16,33 +16,40 @@ struct EstimateCase {
   int16_t planes;
   int16_t plane_bytes;
   bool animation;
-  int32_t layers;
+  int32_t layers;   // the document descriptor's count; the record's stays 0
   int32_t quality;  // 98 and above: lossless
   int32_t expected_max;
+  bool descriptor = true;
 };
 
 void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
 
-// A lossy picture counts its size rounded up to whole 16 x 16 macroblocks; a
-// lossless one its size and 1024 bytes for its entropy codes. Each adds 200
-// for the headers.
+// A lossy picture costs 1024 bytes for every 16 x 16 macroblock begun, and
+// with alpha a byte a pixel and 1024 for its codes; a lossless one 4 bytes a
+// pixel and 1024 for its codes. Each picture adds 200 for its headers.
 const EstimateCase kCases[] = {
-    {"LossyRoundsUpToMacroblocks", 100, 50, 4, 1, false, 3, 75, 4 * 1 * 64 * 112 + 200},
-    {"LossyOnMacroblocks", 112, 64, 4, 1, false, 3, 97, 4 * 1 * 64 * 112 + 200},
-    {"Lossless", 100, 50, 4, 1, false, 3, 98, 4 * 1 * 50 * 100 + 200 + 1024},
-    {"AThinLossyPictureCostsWholeMacroblocks", 300, 1, 4, 1, false, 1, 75, 4 * 16 * 304 + 200},
-    {"AnimationTimesLayers", 100, 50, 4, 1, true, 3, 100, 3 * (4 * 1 * 50 * 100 + 200 + 1024)},
+    {"LossyRoundsUpToMacroblocks", 100, 50, 3, 1, false, 1, 75, 7 * 4 * 1024 + 200},
+    {"LossyOnMacroblocks", 112, 64, 3, 1, false, 1, 97, 7 * 4 * 1024 + 200},
+    {"LossyWithAlphaAddsItsPlane", 100, 50, 4, 1, false, 1, 75, 7 * 4 * 1024 + 5000 + 1024 + 200},
+    {"AThinLossyPictureCostsWholeMacroblocks", 300, 1, 3, 1, false, 1, 75, 19 * 1024 + 200},
+    {"LosslessIsRawArgbWithItsCodes", 100, 50, 3, 1, false, 1, 98, 4 * 5000 + 1024 + 200},
+    // The file is coded from 8-bit samples, whatever the document's depth.
+    {"DeepSamplesCostNoMore", 100, 50, 4, 2, false, 1, 100, 4 * 5000 + 1024 + 200},
+    {"PlaneBytesNotSetYet", 100, 50, 4, 0, false, 1, 100, 4 * 5000 + 1024 + 200},
+    // Frames are gathered from their layers with transparency, whatever the
+    // merged image's planes say.
+    {"AnimationFramesCarryAlpha", 100, 50, 3, 1, true, 3, 75,
+     3 * (7 * 4 * 1024 + 5000 + 1024 + 200)},
+    {"LosslessAnimation", 100, 50, 3, 1, true, 3, 100, 3 * (4 * 5000 + 1024 + 200)},
+    {"AnimationWithoutADescriptorIsTheMinimum", 100, 50, 3, 1, true, 0, 75, 20, false},
+    {"AnimationOfNoLayersIsTheMinimum", 100, 50, 3, 1, true, 0, 75, 20},
     {"AnimationPastTheField", 4000, 4000, 4, 1, true, 4095, 75, INT32_MAX},
-    {"OnePixel", 1, 1, 1, 1, false, 1, 100, 1 + 200 + 1024},
-    {"OneByteTooMany", INT32_MAX - 1223, 1, 1, 1, false, 1, 100, INT32_MAX},
-    {"OneByteBelowTheField", INT32_MAX - 1225, 1, 1, 1, false, 1, 100, INT32_MAX - 1},
-    {"LossyPastTheFieldOnlyByTheRounding", 1 << 27, 1, 1, 1, false, 1, 75, INT32_MAX},
+    {"OnePixelLossless", 1, 1, 3, 1, false, 1, 100, 4 + 1024 + 200},
+    {"OnePixelLossyWithAlpha", 1, 1, 4, 1, false, 1, 75, 1024 + 1 + 1024 + 200},
+    {"JustBelowTheField", 536870605, 1, 4, 1, false, 1, 100, INT32_MAX - 3},
+    {"JustPastTheField", 536870606, 1, 4, 1, false, 1, 100, INT32_MAX},
     {"Past64Bits", INT32_MAX, INT32_MAX, INT16_MAX, INT16_MAX, true, INT32_MAX, 75, INT32_MAX},
-    {"NegativePlanesDescribeNothing", 100, 50, -4, 1, false, 1, 75, 200},
-    // No host sets planeBytes before write start: the file's samples are
-    // the 8-bit ones it is written from.
-    {"PlaneBytesNotSetYet", 112, 48, 4, 0, false, 1, 75, 4 * 1 * 48 * 112 + 200},
-    {"PlaneBytesNotSetYetAsAnAnimation", 112, 48, 3, 0, true, 3, 75, 3 * (3 * 48 * 112 + 200)},
+    {"NegativeSizesCostOnlyTheHeaders", -100, 50, 3, 1, false, 1, 75, 200},
 };
 
 class EstimateStart : public testing::TestWithParam<EstimateCase> {};
@@ -53,12 +60,14 @@ TEST_P(EstimateStart, BoundsTheFileByTheDocumentSize) {
   InitializePluginData(&data);
   data.write_config.animation = c.animation;
   data.write_config.quality = c.quality;
+  ReadImageDocumentDesc document{};
+  document.layerCount = c.layers;
   FormatRecord record{};
   record.HostSupports32BitCoordinates = 1;
   record.imageSize32 = VPoint{c.height, c.width};
   record.planes = c.planes;
   record.planeBytes = c.plane_bytes;
-  record.layerData = c.layers;
+  if (c.descriptor) record.documentInfo = &document;
   int marker = 0;
   record.data = &marker;
   int16_t result = 0;
@@ -97,7 +106,7 @@ TEST(EstimateStart, KeptMetadataCountsWithItsChunkHeadersAndTheExtendedHeader) {
     record.planes = 4;
     int16_t result = 0;
     HandleEstimateStart(&record, &data, &result);
-    EXPECT_EQ(record.maxDataBytes, 4 * 48 * 112 + 200 + c.metadata_bytes)
+    EXPECT_EQ(record.maxDataBytes, 21 * 1024 + 5376 + 1024 + 200 + c.metadata_bytes)
         << c.exif << c.xmp << c.icc;
   }
   for (MetadataSlot& slot : data.metadata) slot.payload = WebPData{nullptr, 0};
@@ -113,7 +122,7 @@ TEST(EstimateStart, WithoutThirtyTwoBitCoordinatesTheSixteenBitSizeCounts) {
   record.planeBytes = 1;
   int16_t result = 0;
   HandleEstimateStart(&record, &data, &result);
-  EXPECT_EQ(record.maxDataBytes, 4 * 48 * 112 + 200);
+  EXPECT_EQ(record.maxDataBytes, 21 * 1024 + 5376 + 1024 + 200);
 }
 
 TEST(EstimateStart, AWaitingEncodedFileGivesItsExactSize) {
