@@ -63,10 +63,15 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   if (!TableHasRoutine(properties, &PropertyProcs::getPropertyProc)) return noErr;
   // The Handle suite and every routine it needs here are checked before the
   // host hands over a handle: were one missing afterwards, the handle could
-  // not be read or given back.
+  // not be read or given back. Without them the host is only asked whether
+  // the property is there, which hands over no handle: a document without
+  // it saves, one with it cannot.
   const PSHandleSuite2* handles = HandleSuite();
   if (handles->Dispose == nullptr || handles->GetSize == nullptr || handles->SetLock == nullptr) {
-    return errPlugInHostInsufficient;
+    intptr_t simple = 0;
+    const bool present =
+        properties->getPropertyProc(kPhotoshopSignature, key, 0, &simple, nullptr) == noErr;
+    return present ? errPlugInHostInsufficient : noErr;
   }
   Handle handle = nullptr;
   const OSErr error = properties->getPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);

@@ -16,6 +16,8 @@
 namespace {
 
 enum class Run { kOpen, kSave };
+// What the saved document carries for options start to collect.
+enum class Carried { kExifAndProfile, kProfile, kNothing };
 
 struct ShortTable {
   const char* name;
@@ -29,6 +31,7 @@ struct ShortTable {
   bool history_added = true;
   // A save: whether the host hands over an action's descriptor.
   bool scripted = true;
+  Carried carried = Carried::kExifAndProfile;
 };
 
 void PrintTo(const ShortTable& c, std::ostream* os) { *os << c.name; }
@@ -73,6 +76,23 @@ const ShortTable kShortTables[] = {
     {"HandleSuiteWithoutGetSizeOnSave", Run::kSave,
      [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
      errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
+    {"HandleSuiteWithoutSetLockOnSave", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().SetLock = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
+    // The profile's size is bounded by its handle's.
+    {"HandleSuiteWithoutGetSizeOnSaveOfAProfile", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false, Carried::kProfile},
+    // A document with nothing to collect takes no handle, and saves.
+    {"HandleSuiteWithoutDisposeOnSaveOfNothing", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().Dispose = nullptr; }, noErr, "",
+     true, true, /*scripted=*/false, Carried::kNothing},
+    {"HandleSuiteWithoutGetSizeOnSaveOfNothing", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; }, noErr, "",
+     true, true, /*scripted=*/false, Carried::kNothing},
+    {"HandleSuiteWithoutSetLockOnSaveOfNothing", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().SetLock = nullptr; }, noErr, "",
+     true, true, /*scripted=*/false, Carried::kNothing},
 };
 
 class RoutineTableTooShort : public testing::TestWithParam<ShortTable> {};
@@ -99,8 +119,8 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
   } else {
     Document document = MakeDocument({RgbaImage{2, 2, std::vector<uint8_t>(16, 200)}},
                                      {u"Background"}, plugInModeRGBColor, 8);
-    document.properties[MakeFourCC("EXIF")] = "exif";
-    document.has_color_profile = true;
+    if (c.carried == Carried::kExifAndProfile) document.properties[MakeFourCC("EXIF")] = "exif";
+    document.has_color_profile = c.carried != Carried::kNothing;
     document.color_profile = "profile";
     SaveRequest request = ReplayedSaveRequest(document, WriteScratchFile("short-table.webp", ""));
     request.has_descriptor = c.scripted;
