@@ -1,9 +1,17 @@
-// The few file-system calls of the command-line host that differ between
-// POSIX (FileSystemPosix.cpp) and Windows (FileSystemWin32.cpp).
+// The file-system calls of the command-line host; those that differ between
+// POSIX (FileSystemPosix.cpp) and Windows (FileSystemWin32.cpp) are
+// declared after FollowLinks.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+
+// The path that `path` names once its links are followed, as the system
+// resolves them on open: each link's target, relative to the link's folder,
+// up to the system's own limit of links in a row. A path that is no link is
+// itself.
+std::filesystem::path FollowLinks(std::filesystem::path path);
 
 enum class NewFile { kCreated, kExists, kFailed };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "common/FormatLimits.h"
 #include "host/OpenSequence.h"
@@ -114,15 +115,59 @@ struct OpenArguments {
   int png_level = kDefaultPngLevel;
 };
 
-// OUTDIR as a folder's own name: "out/" is "out", so that the fresh folder
-// goes beside it rather than into it.
+// OUTDIR as a folder's own name, links followed: "out/" is "out", so that the
+// fresh folder goes beside it rather than into it, and a link to a folder
+// stays a link, the result going into its target.
 fs::path FolderPath(const std::string& folder) {
   const fs::path path = folder;
-  return path.has_filename() || !path.has_parent_path() ? path : path.parent_path();
+  return FollowLinks(path.has_filename() || !path.has_parent_path() ? path : path.parent_path());
 }
 
-// OUTDIR may be missing, an empty folder, or with --force any folder; the
-// fresh folder is made beside it. The exit code, with the message in *error.
+// The files an earlier open wrote into `folder`: its document.json and the
+// files that it lists. Empty when there is no document.json of ours.
+std::set<std::string> EarlierResult(const fs::path& folder) {
+  std::ifstream in(folder / "document.json");
+  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  if (!json.is_object()) return {};
+  std::set<std::string> files = {"document.json"};
+  const auto add = [&files](const nlohmann::json& name) {
+    // Only a plain name in the folder itself: a listed path cannot reach out.
+    if (name.is_string() &&
+        fs::path(name.get<std::string>()).filename() == name.get<std::string>()) {
+      files.insert(name.get<std::string>());
+    }
+  };
+  for (const char* key : {"composite", "exif", "xmp", "icc"}) {
+    if (json.contains(key)) add(json[key]);
+  }
+  if (json.contains("layers") && json["layers"].is_array()) {
+    for (const nlohmann::json& layer : json["layers"]) {
+      if (layer.is_object() && layer.contains("png")) add(layer["png"]);
+    }
+  }
+  return files;
+}
+
+// The first entry of `folder`, by name, that is no part of an earlier
+// result; empty when there is none.
+std::string FirstForeignEntry(const fs::path& folder) {
+  const std::set<std::string> ours = EarlierResult(folder);
+  std::set<std::string> entries;
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored)) {
+    entries.insert(entry.path().filename().string());
+  }
+  for (const std::string& name : entries) {
+    if (ours.count(name) == 0 || !fs::is_regular_file(fs::symlink_status(folder / name, ignored))) {
+      return name;
+    }
+  }
+  return {};
+}
+
+// OUTDIR may be missing, empty, or with --force an earlier open's result;
+// the fresh folder is made beside it. The exit code, with the message in
+// *error.
 int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::string* error) {
   const fs::path folder = FolderPath(arguments.folder);
   const std::string quoted = "'" + arguments.folder + "'";
@@ -132,6 +177,12 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::s
     if (!fs::is_directory(status)) {
       *error = "cannot write into " + quoted + ": Not a directory";
       return kExitEnvironment;
+    }
+    const std::string foreign = FirstForeignEntry(folder);
+    if (!foreign.empty()) {
+      *error = quoted + " holds '" + foreign +
+               "', which lumivane did not write: choose an empty or new folder";
+      return kExitUsage;
     }
     if (!arguments.force && !fs::is_empty(folder, code)) {
       *error = quoted + " is not empty: --force replaces it";
@@ -236,11 +287,15 @@ void AddOpenCommand(CLI::App& app, CliContext& context) {
       app.add_subcommand("open", "open FILE and write its document, layers and metadata");
   auto arguments = std::make_shared<OpenArguments>();
   command->add_option("FILE", arguments->input, "a WebP file; - for standard input")->required();
-  command->add_option("OUTDIR", arguments->folder, "where document.json and the pictures go")
+  command
+      ->add_option("OUTDIR", arguments->folder,
+                   "the folder that document.json and the pictures go into: new, empty, or "
+                   "with --force an earlier open's")
       ->required();
   command->add_flag("--read-continue-first", arguments->options.read_continue_first,
                     "take the composite before the layers");
-  command->add_flag("--force", arguments->force, "replace OUTDIR when it is not empty");
+  command->add_flag("--force", arguments->force,
+                    "replace the result of an earlier open in OUTDIR (nothing else is replaced)");
   command
       ->add_option("--png-level", arguments->png_level,
                    "PNG compression, 0 (none, fastest) to 9 (smallest files)")

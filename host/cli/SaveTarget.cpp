@@ -10,18 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// As the system resolves links on open: each link's target, relative to the
-// link's folder, up to the system's own limit of links in a row.
-fs::path FollowLinks(fs::path path) {
-  std::error_code error;
-  for (int i = 0; i < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++i) {
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 bool CopyToStandardOutput(const std::string& path, std::string* error) {

@@ -220,6 +220,39 @@ def open_folders():
     check(listing(folder) == ["out"], f"left beside the folder: {listing(folder)}")
 
 
+def open_into_foreign_folders():
+    """--force replaces only an earlier open's result: a folder holding
+    anything else is refused with or without it, naming the first such file,
+    and nothing in it is touched; a link to a folder stays a link."""
+    folder = fresh("foreign")
+    mixed = folder / "mixed"
+    check(run("open", samples / "opaque.webp", mixed).returncode == 0, "open into mixed")
+    (mixed / "notes.txt").write_text("x")
+    holding = folder / "holding"
+    holding.mkdir()
+    shutil.copy(samples / "animation.webp", holding / "anim.webp")
+    (holding / "sub").mkdir()
+    for out, first in ((mixed, "notes.txt"), (holding, "anim.webp")):
+        before = listing(out)
+        for force in ([], ["--force"]):
+            result = run("open", *force, samples / "animation.webp", out)
+            check(result.returncode == 2 and re.search(
+                f"^lumivane: '.*{out.name}' holds '{first}', which lumivane did not write: "
+                "choose an empty or new folder$", result.stderr.decode(), re.M),
+                f"open {force} into {out.name}: {result.returncode} {result.stderr.decode()!r}")
+            check(listing(out) == before, f"open {force} into {out.name} changed it")
+    target = fresh("foreign-target")
+    link = folder / "link"
+    link.symlink_to(target)
+    for force in ([], ["--force"]):
+        check(run("open", *force, samples / "animation.webp", link).returncode == 0,
+              f"open {force} through a link")
+    check(link.is_symlink() and os.readlink(link) == str(target) and
+          "document.json" in listing(target), "the link to OUTDIR was replaced")
+    check(listing(folder) == ["holding", "link", "mixed"],
+          f"left beside the folders: {listing(folder)}")
+
+
 def png_header(width, height):
     """A PNG that declares a size and holds no pixels: its header, then an
     empty IDAT chunk where the pixels would start."""
@@ -274,7 +307,7 @@ def main():
     lumivane, module = str(work / "lumivane"), str(work / pathlib.Path(module).name)
     os.umask(0o022)
     for case in (refused_saves, replacing_saves, interrupted_saves, interrupted_open,
-                 standard_streams, open_folders, memory_refusals):
+                 standard_streams, open_folders, open_into_foreign_folders, memory_refusals):
         print(case.__name__)
         case()
     if failures:
