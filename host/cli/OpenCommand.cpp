@@ -5,6 +5,7 @@
 // OUTDIR, which takes OUTDIR's place at the end: nothing of an earlier result
 // stays, and an interrupted open leaves OUTDIR as it was.
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,15 @@ std::string FirstForeignEntry(const fs::path& folder) {
   return {};
 }
 
+// A name such as "out.png" is taken for a picture's, not a folder's.
+bool HasPictureExtension(const fs::path& folder) {
+  std::string extension = folder.extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  static const std::set<std::string> kPictures = {".png", ".webp", ".jpg", ".jpeg", ".bmp",
+                                                  ".tga", ".gif",  ".tif", ".tiff"};
+  return kPictures.count(extension) != 0;
+}
+
 // OUTDIR may be missing, empty, or with --force an earlier open's result;
 // the fresh folder is made beside it. The exit code, with the message in
 // *error.
@@ -173,6 +183,11 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::s
   const std::string quoted = "'" + arguments.folder + "'";
   std::error_code code;
   const fs::file_status status = fs::status(folder, code);
+  if (!fs::exists(status) && HasPictureExtension(folder)) {
+    *error = quoted + " is named as a picture, but OUTDIR is the folder that document.json and " +
+             "the pictures go into: name a folder";
+    return kExitUsage;
+  }
   if (fs::exists(status)) {
     if (!fs::is_directory(status)) {
       *error = "cannot write into " + quoted + ": Not a directory";
