@@ -36,5 +36,14 @@ void UseBinaryStandardStreams();
 // The machine's physical memory in bytes, or 0 when it cannot be told.
 uint64_t PhysicalMemoryBytes();
 
+// This process's id, and whether the process of an id still runs.
+int64_t CurrentProcessId();
+bool ProcessIsRunning(int64_t id);
+
+// Why writing `path` fails, as the system tells it: writes a block of zeros
+// at its end and cuts the file back to its length. Empty when the block went
+// through.
+std::string WriteFailureReason(const std::string& path);
+
 // The system's text for its last error (errno or GetLastError()).
 std::string LastSystemError();

@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "host/cli/FileSystem.h"
 
@@ -48,6 +50,30 @@ uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : 0;
+}
+
+int64_t CurrentProcessId() { return getpid(); }
+
+bool ProcessIsRunning(int64_t id) {
+  // EPERM: it runs, as another user.
+  return id > 0 && (kill(pid_t(id), 0) == 0 || errno == EPERM);
+}
+
+std::string WriteFailureReason(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return LastSystemError();
+  struct stat status;
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  std::string reason;
+  const std::vector<char> block(1 << 16);
+  if ((regular && lseek(fd, 0, SEEK_END) < 0) || write(fd, block.data(), block.size()) < 0) {
+    reason = LastSystemError();
+  }
+  if (regular) {
+    [[maybe_unused]] const int cut = ftruncate(fd, status.st_size);
+  }
+  close(fd);
+  return reason;
 }
 
 std::string LastSystemError() { return std::strerror(errno); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "host/cli/FileSystem.h"
 
@@ -41,6 +42,35 @@ uint64_t PhysicalMemoryBytes() {
   MEMORYSTATUSEX status = {};
   status.dwLength = sizeof status;
   return GlobalMemoryStatusEx(&status) ? uint64_t(status.ullTotalPhys) : 0;
+}
+
+int64_t CurrentProcessId() { return int64_t(GetCurrentProcessId()); }
+
+bool ProcessIsRunning(int64_t id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(id));
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+std::string WriteFailureReason(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastSystemError();
+  LARGE_INTEGER length = {};
+  const bool sized = GetFileSizeEx(file, &length) != 0;
+  std::string reason;
+  const std::vector<char> block(1 << 16);
+  DWORD written = 0;
+  if (!SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END) ||
+      !WriteFile(file, block.data(), DWORD(block.size()), &written, nullptr)) {
+    reason = LastSystemError();
+  }
+  if (sized && SetFilePointerEx(file, length, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+  CloseHandle(file);
+  return reason;
 }
 
 std::string LastSystemError() {

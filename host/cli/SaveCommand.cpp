@@ -167,6 +167,11 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
     std::fprintf(stderr, "lumivane: save interrupted: result %d (%s)\n", outcome.result,
                  ResultCodeName(outcome.result));
     exit_code = kExitFailed;
+  } else if (outcome.failed_step == "write continue" &&
+             (outcome.result == writErr || outcome.result == dskFulErr)) {
+    std::fprintf(stderr, "lumivane: %s\n",
+                 target.WriteFailure(outcome.result == dskFulErr).c_str());
+    exit_code = kExitEnvironment;
   } else if (outcome.result == memFullErr) {
     std::fprintf(stderr, "lumivane: %s\n",
                  NotEnoughMemory("encode", options.output, *needed).c_str());

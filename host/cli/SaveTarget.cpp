@@ -1,7 +1,10 @@
 #include "host/cli/SaveTarget.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "host/cli/FileSystem.h"
@@ -27,21 +30,48 @@ bool CopyToStandardOutput(const std::string& path, std::string* error) {
   return true;
 }
 
+// Writes the bytes of `from` over the content of `to`, as cwebp writes its
+// output. False with the system's reason in *reason.
+bool WriteInPlace(const std::string& from, const fs::path& to, std::string* reason) {
+  std::ifstream in(from, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *reason = "cannot read the staged file " + Quoted(from);
+    return false;
+  }
+  std::FILE* out = std::fopen(to.string().c_str(), "wb");
+  if (out == nullptr) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  bool ok =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  if (!ok) *reason = std::strerror(errno);
+  if (std::fclose(out) != 0 && ok) {
+    ok = false;
+    *reason = std::strerror(errno);
+  }
+  return ok;
+}
+
 }  // namespace
+
+bool SaveTarget::StageInTemporaryFolder(const std::string& stem, std::string* reason) {
+  std::error_code no_folder;
+  const fs::path folder = fs::temp_directory_path(no_folder);
+  if (!staging_.Create(no_folder ? fs::path(".") : folder, stem, reason)) return false;
+  write_path_ = staging_.path();
+  return true;
+}
 
 bool SaveTarget::Prepare(const std::string& output, std::string* error) {
   output_ = output;
   std::string reason;
   if (output == "-") {
-    to_standard_output_ = true;
-    std::error_code no_folder;
-    const fs::path folder = fs::temp_directory_path(no_folder);
-    if (!staging_.Create(no_folder ? fs::path(".") : folder, "stdout", &reason)) {
-      *error = "cannot make a temporary file for standard output: " + reason;
-      return false;
-    }
-    write_path_ = staging_.path();
-    return true;
+    placing_ = Placing::kStandardOutput;
+    if (StageInTemporaryFolder("stdout", &reason)) return true;
+    *error = "cannot make a temporary file for standard output: " + reason;
+    return false;
   }
   replaced_ = FollowLinks(output);
   std::error_code ignored;
@@ -52,6 +82,7 @@ bool SaveTarget::Prepare(const std::string& output, std::string* error) {
     return false;
   }
   if (exists && !fs::is_regular_file(status)) {
+    placing_ = Placing::kDirect;
     write_path_ = output;
     return true;
   }
@@ -60,22 +91,48 @@ bool SaveTarget::Prepare(const std::string& output, std::string* error) {
     return false;
   }
   const fs::path folder = replaced_.has_parent_path() ? replaced_.parent_path() : fs::path(".");
-  if (!staging_.Create(folder, replaced_.filename().string(), &reason)) {
-    *error = "cannot create " + Quoted(output) + ": " + reason;
-    return false;
+  const std::string stem = replaced_.filename().string();
+  RemoveStaleTemporaryFiles(folder, stem);
+  const bool linked = exists && fs::hard_link_count(replaced_, ignored) > 1 && !ignored;
+  if (staging_.Create(folder, stem, &reason)) {
+    placing_ = linked ? Placing::kInPlace : Placing::kRename;
+    if (!linked) CopyPermissions(exists ? replaced_.string() : std::string(), staging_.path());
+    write_path_ = staging_.path();
+    return true;
   }
-  CopyPermissions(exists ? replaced_.string() : std::string(), staging_.path());
-  write_path_ = staging_.path();
-  return true;
+  // The folder takes no new file, but the file itself may be written.
+  std::string staging_reason;
+  if (exists && StageInTemporaryFolder(stem, &staging_reason)) {
+    placing_ = Placing::kInPlace;
+    return true;
+  }
+  *error = "cannot create " + Quoted(output) + ": " + reason;
+  return false;
 }
 
 bool SaveTarget::Commit(std::string* error) {
-  if (to_standard_output_) return CopyToStandardOutput(staging_.path(), error);
-  if (staging_.path().empty()) return true;
   std::string reason;
-  if (!staging_.MoveTo(replaced_, &reason)) {
-    *error = "cannot replace " + Quoted(output_) + ": " + reason;
-    return false;
+  switch (placing_) {
+    case Placing::kDirect:
+      return true;
+    case Placing::kStandardOutput:
+      return CopyToStandardOutput(staging_.path(), error);
+    case Placing::kRename:
+      if (staging_.MoveTo(replaced_, &reason)) return true;
+      *error = "cannot replace " + Quoted(output_) + ": " + reason;
+      return false;
+    case Placing::kInPlace:
+      if (WriteInPlace(staging_.path(), replaced_, &reason)) return true;
+      *error = "cannot write " + Quoted(output_) + ": " + reason + "; its old content is lost";
+      return false;
   }
-  return true;
+  return false;
+}
+
+std::string SaveTarget::WriteFailure(bool cut_short) const {
+  std::string reason = WriteFailureReason(write_path_);
+  if (reason.empty()) {
+    reason = cut_short ? "the file system took only part of the file" : "the write was refused";
+  }
+  return "cannot write " + Quoted(output_) + ": " + reason;
 }

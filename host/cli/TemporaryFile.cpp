@@ -13,15 +13,42 @@ namespace {
 // Enough tries that only a folder refusing every name ends them.
 constexpr int kNameTries = 100;
 
+constexpr char kMark[] = ".lumivane-";
+constexpr char kSuffix[] = ".tmp";
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLetters = 6;
+
 }  // namespace
 
 fs::path TemporaryName(const fs::path& folder, const std::string& stem) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = stem + ".lumivane-";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
-  return folder / (name + ".tmp");
+  std::string name = stem + kMark + std::to_string(CurrentProcessId()) + "-";
+  for (size_t i = 0; i < kRandomLetters; ++i) name += kLetters[pick(generator)];
+  return folder / (name + kSuffix);
+}
+
+void RemoveStaleTemporaryFiles(const fs::path& folder, const std::string& stem) {
+  const std::string start = stem + kMark;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= start.size() + kRandomLetters + sizeof kSuffix ||
+        name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
+      continue;
+    }
+    // Between the mark and "-XXXXXX.tmp": the process id, digits only.
+    const std::string id =
+        name.substr(start.size(), name.size() - start.size() - kRandomLetters - sizeof kSuffix);
+    const bool digits =
+        !id.empty() && id.size() < 19 && id.find_first_not_of("0123456789") == std::string::npos;
+    std::error_code ignored;
+    if (digits && name[name.size() - kRandomLetters - sizeof kSuffix] == '-' &&
+        !ProcessIsRunning(std::stoll(id)) && entry.is_regular_file(ignored)) {
+      fs::remove(entry.path(), ignored);
+    }
+  }
 }
 
 bool TemporaryFile::Create(const fs::path& folder, const std::string& stem, std::string* reason) {

@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <string>
 
-// "<stem>.lumivane-XXXXXX.tmp" in `folder`, X a random letter or digit.
+// "<stem>.lumivane-<process id>-XXXXXX.tmp" in `folder`, X a random letter
+// or digit.
 std::filesystem::path TemporaryName(const std::filesystem::path& folder, const std::string& stem);
+
+// Removes the temporary files of `stem` in `folder` whose process has ended
+// without removing them (it was killed).
+void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, const std::string& stem);
 
 class TemporaryFile {
  public:

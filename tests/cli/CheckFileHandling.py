@@ -129,6 +129,67 @@ def replacing_saves():
           f"files left behind: {listing(folder)}")
 
 
+def in_place_saves():
+    """As cwebp writes its output: a writable file in a folder that takes no
+    new file, and a file with other hard links, get the new bytes in place;
+    a staging file that a killed save left beside the target goes."""
+    folder = fresh("in-place")
+    locked = folder / "locked"
+    locked.mkdir()
+    writable = locked / "w1.webp"
+    writable.write_bytes(b"old")
+    writable.chmod(0o666)
+    locked.chmod(0o555)
+    result = run("save", writable, picture, user=True)
+    check(result.returncode == 0 and is_webp(writable),
+          f"save into a locked folder: exit {result.returncode}, {result.stderr.decode()!r}")
+    check(listing(locked) == ["w1.webp"], f"left in the locked folder: {listing(locked)}")
+    linked = folder / "a.webp"
+    linked.write_bytes(b"old")
+    os.link(linked, folder / "b.webp")
+    result = run("save", linked, picture)
+    check(result.returncode == 0 and linked.stat().st_nlink == 2 and is_webp(folder / "b.webp"),
+          f"save over a hard link: exit {result.returncode}, links {linked.stat().st_nlink}")
+    # A process id that runs no process: one beyond the system's largest.
+    gone = int(pathlib.Path("/proc/sys/kernel/pid_max").read_text()) + 1
+    stale = folder / f"x.webp.lumivane-{gone}-abc123.tmp"
+    alive = folder / f"x.webp.lumivane-{os.getpid()}-abc123.tmp"
+    stale.write_bytes(b"")
+    alive.write_bytes(b"")
+    result = run("save", folder / "x.webp", picture)
+    check(result.returncode == 0 and not stale.exists() and alive.exists(),
+          f"stale staging files: exit {result.returncode}, {listing(folder)}")
+
+
+def failed_writes():
+    """A write that fails names the file and the system's reason, exit 3, and
+    leaves nothing behind: on /dev/full, and on a full file system (a small
+    tmpfs in a mount namespace of its own, where root may mount one)."""
+    result = run("save", "/dev/full", picture)
+    check(result.returncode == 3 and re.search(
+        r"^lumivane: cannot write '/dev/full': No space left on device$",
+        result.stderr.decode(), re.M),
+        f"save to /dev/full: exit {result.returncode}, {result.stderr.decode()!r}")
+    if not as_root or not shutil.which("unshare"):
+        print("skipped: a full file system needs root")
+        return
+    folder = fresh("full")
+    noise = work / "noise-full.png"
+    noise.write_bytes(make_png(300, 300, random.Random(2).randbytes(300 * 300 * 4)))
+    script = ('mount -t tmpfs -o size=64k tmpfs "$1" || exit 99; printf old > "$1/old.webp"; '
+              '"$2" --module "$3" save "$1/old.webp" "$4" --quality 100; echo "exit $?"; '
+              'cat "$1/old.webp"; echo; ls -A "$1"')
+    result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, lumivane, module,
+                             noise], capture_output=True)
+    if result.returncode == 99:
+        print("skipped: no tmpfs can be mounted here")
+        return
+    check(re.search(r"^lumivane: cannot write '.*/old\.webp': No space left on device$",
+                    result.stderr.decode(), re.M) and
+          result.stdout.decode() == "exit 3\nold\nold.webp\n",
+          f"save on a full file system: {result.stdout.decode()!r} {result.stderr.decode()!r}")
+
+
 def interrupted_saves():
     """Ctrl-C or SIGTERM during a long save (the plug-in stops at its next
     poll), and a second Ctrl-C that does not wait for it: the old file and
@@ -306,7 +367,7 @@ def main():
     shutil.copy(module, work / pathlib.Path(module).name)
     lumivane, module = str(work / "lumivane"), str(work / pathlib.Path(module).name)
     os.umask(0o022)
-    for case in (refused_saves, replacing_saves, interrupted_saves, interrupted_open,
+    for case in (refused_saves, replacing_saves, in_place_saves, failed_writes, interrupted_saves, interrupted_open,
                  standard_streams, open_folders, open_into_foreign_folders, memory_refusals):
         print(case.__name__)
         case()
