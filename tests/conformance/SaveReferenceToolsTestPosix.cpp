@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +112,10 @@ TEST_F(SaveReferenceTools, NinetyEightAndNinetyNineAreNearLossless) {
 struct LossyCase {
   int32_t quality;
   int32_t compression;
+  // cwebp's settings for the same file, from the dialog's tables: quality
+  // times 100/97, method 1, 4 or 6 (slowest with sharp YUV), alpha quality
+  // half the quality plus 50.
+  const char* cwebp_settings;
 };
 
 void PrintTo(const LossyCase& c, std::ostream* os) {
@@ -128,20 +131,11 @@ TEST_P(SaveLossy, MatchesCwebpWithTheSameSettings) {
   const Document document = MakeDocument({Image(rgba)}, {}, plugInModeRGBColor, 8);
   const fs_path ours = Save(document, ActionSaveSettings{c.quality, c.compression});
 
-  WebPConfig config;
-  ASSERT_TRUE(WebPConfigInit(&config));
-  WriteConfig settings;
-  settings.quality = c.quality;
-  settings.compression = c.compression;
-  ApplyWriteConfig(&config, settings);
-  char quality[32];
-  std::snprintf(quality, sizeof quality, "%.9g", config.quality);
   const fs_path input = dir_ / "in.pam";
   const fs_path theirs = dir_ / "cwebp.webp";
   test_tools::WritePam(input, kWidth, kHeight, rgba);
-  Run(std::string("cwebp -quiet -q ") + quality + " -m " + std::to_string(config.method) +
-      " -alpha_q " + std::to_string(config.alpha_quality) +
-      (config.use_sharp_yuv ? " -sharp_yuv " : " ") + Quoted(input) + " -o " + Quoted(theirs));
+  Run(std::string("cwebp -quiet ") + c.cwebp_settings + " " + Quoted(input) + " -o " +
+      Quoted(theirs));
 
   const double our_psnr = Psnr(Decode(ours), rgba);
   const double their_psnr = Psnr(Decode(theirs), rgba);
@@ -150,8 +144,12 @@ TEST_P(SaveLossy, MatchesCwebpWithTheSameSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SaveLossy,
-                         ::testing::Values(LossyCase{0, 1}, LossyCase{50, 0}, LossyCase{75, 1},
-                                           LossyCase{75, 2}, LossyCase{97, 1}),
+                         ::testing::Values(LossyCase{0, 1, "-q 0 -m 4 -alpha_q 50"},
+                                           LossyCase{50, 0, "-q 51.546391 -m 1 -alpha_q 75"},
+                                           LossyCase{75, 1, "-q 77.319588 -m 4 -alpha_q 87"},
+                                           LossyCase{75, 2,
+                                                     "-q 77.319588 -m 6 -alpha_q 87 -sharp_yuv"},
+                                           LossyCase{97, 1, "-q 100 -m 4 -alpha_q 98"}),
                          [](const ::testing::TestParamInfo<LossyCase>& info) {
                            return "Q" + std::to_string(info.param.quality) + "K" +
                                   std::to_string(info.param.compression);

@@ -33,19 +33,19 @@ TEST(ApplyWriteConfig, MapsQualityAndCompressionByTheTables) {
     int k;
     int lossless;
     float quality;
-    int near_lossless;  // -1: the default
-    int sharp_yuv;      // -1: the default
+    int near_lossless;  // libwebp's 100 (off) where the tables leave it
+    int sharp_yuv;      // libwebp's 0 where the tables leave it
     int alpha_quality;
     int method;
   };
   const Case cases[] = {
-      {0, 0, 0, 0.0f, -1, 0, 50, 1},       {0, 2, 0, 0.0f, -1, 1, 50, 6},
-      {50, 1, 0, 51.54639f, -1, 0, 75, 4}, {75, 0, 0, 77.31959f, -1, 0, 87, 1},
-      {75, 1, 0, 77.31959f, -1, 0, 87, 4}, {75, 2, 0, 77.31959f, -1, 1, 87, 6},
-      {97, 1, 0, 100.0f, -1, 0, 98, 4},    {97, 2, 0, 100.0f, -1, 1, 98, 6},
-      {98, 0, 1, 0.0f, 60, -1, 99, 1},     {98, 1, 1, 75.0f, 60, -1, 99, 4},
-      {99, 2, 1, 100.0f, 80, -1, 99, 6},   {100, 0, 1, 0.0f, 100, -1, 100, 1},
-      {100, 1, 1, 75.0f, 100, -1, 100, 4}, {100, 2, 1, 100.0f, 100, -1, 100, 6},
+      {0, 0, 0, 0.0f, 100, 0, 50, 1},       {0, 2, 0, 0.0f, 100, 1, 50, 6},
+      {50, 1, 0, 51.54639f, 100, 0, 75, 4}, {75, 0, 0, 77.31959f, 100, 0, 87, 1},
+      {75, 1, 0, 77.31959f, 100, 0, 87, 4}, {75, 2, 0, 77.31959f, 100, 1, 87, 6},
+      {97, 1, 0, 100.0f, 100, 0, 98, 4},    {97, 2, 0, 100.0f, 100, 1, 98, 6},
+      {98, 0, 1, 0.0f, 60, 0, 99, 1},       {98, 1, 1, 75.0f, 60, 0, 99, 4},
+      {99, 2, 1, 100.0f, 80, 0, 99, 6},     {100, 0, 1, 0.0f, 100, 0, 100, 1},
+      {100, 1, 1, 75.0f, 100, 0, 100, 4},   {100, 2, 1, 100.0f, 100, 0, 100, 6},
   };
   WebPConfig defaults;
   ASSERT_TRUE(WebPConfigInit(&defaults));
@@ -59,8 +59,8 @@ TEST(ApplyWriteConfig, MapsQualityAndCompressionByTheTables) {
     ApplyWriteConfig(&config, settings);
     EXPECT_EQ(config.lossless, c.lossless);
     EXPECT_FLOAT_EQ(config.quality, c.quality);
-    EXPECT_EQ(config.near_lossless, c.near_lossless < 0 ? defaults.near_lossless : c.near_lossless);
-    EXPECT_EQ(config.use_sharp_yuv, c.sharp_yuv < 0 ? defaults.use_sharp_yuv : c.sharp_yuv);
+    EXPECT_EQ(config.near_lossless, c.near_lossless);
+    EXPECT_EQ(config.use_sharp_yuv, c.sharp_yuv);
     EXPECT_EQ(config.alpha_quality, c.alpha_quality);
     EXPECT_EQ(config.method, c.method);
     EXPECT_EQ(config.filter_strength, defaults.filter_strength);  // the rest untouched
