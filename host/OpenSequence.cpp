@@ -131,6 +131,11 @@ class OpenRun {
       target_ = &layer.image;
       const bool delivered = Step(formatSelectorReadLayerContinue);
       target_ = nullptr;
+      // Decoding a frame takes a while: the host's bar shows each one.
+      if (layer.image.delivered && record_.progressProc != nullptr && !host_.progress_reported()) {
+        host_.violations().Add("open: layer " + std::to_string(index) +
+                               " arrived without a progress report");
+      }
       for (const std::string& fault : ReadLayerName(record_, &layer.name)) {
         host_.violations().Add("open: layer " + std::to_string(index) + ": " + fault);
       }

@@ -75,6 +75,8 @@ class SimulatedHost {
   // reports must rise (done never falls, the total stays) within 0..total,
   // and a call that succeeds after reporting must end at done = total.
   void ReportProgress(int32_t done, int32_t total);
+  // Whether the last PluginMain call reported any progress.
+  bool progress_reported() const { return last_progress_.has_value(); }
 
   // Leaks of buffers and handles at the end of a sequence.
   void CheckSequenceEnd(const std::string& sequence);
