@@ -11,6 +11,7 @@
 #include "tests/support/ModuleUnderTest.h"
 
 // Writes `bytes` to a fresh file in the test's scratch folder; returns its path.
+// The folder is removed when the test passes and kept when it fails.
 std::string WriteScratchFile(const std::string& name, const std::string& bytes);
 
 #define EXPECT_NO_HOST_VIOLATIONS(host) \
