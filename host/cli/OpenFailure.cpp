@@ -1,17 +1,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "host/ResultCodeName.h"
 #include "host/cli/CliCommand.h"
 #include "host/cli/ContainerFacts.h"
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
+  // One read of the size the file has, rather than a character at a time.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) return false;
+  bytes->resize(size_t(size));
+  in.read(bytes->data(), size);
+  return in.gcount() == size;
 }
 
 uint64_t OpenBytes(const std::string& path, const OpenDocument& document) {
