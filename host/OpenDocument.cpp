@@ -32,9 +32,15 @@ void BlendLayerOver(const OpenImage& layer, int transparency_channel, OpenImage*
     uint8_t* out = &merged->samples[i * 4];
     uint8_t rgb[3];
     for (int c = 0; c < 3; ++c) rgb[c] = pixel[layer.channels < 3 ? 0 : c];
-    const double alpha = transparency_channel >= 0 && transparency_channel < layer.channels
-                             ? pixel[transparency_channel] / 255.0
-                             : 1.0;
+    const bool has_alpha = transparency_channel >= 0 && transparency_channel < layer.channels;
+    // An opaque pixel covers what is below: the blend below would give its
+    // own colour exactly.
+    if (!has_alpha || pixel[transparency_channel] == 255) {
+      for (int c = 0; c < 3; ++c) out[c] = rgb[c];
+      out[3] = 255;
+      continue;
+    }
+    const double alpha = pixel[transparency_channel] / 255.0;
     const double below = out[3] / 255.0;
     const double result = alpha + below * (1 - alpha);
     for (int c = 0; c < 3; ++c) {
