@@ -8,15 +8,19 @@ void OpenImage::Reset(int32_t new_width, int32_t new_height, int new_channels) {
   delivered = false;
 }
 
-std::vector<uint8_t> OpenImage::ToRgba(int transparency_channel) const {
-  const size_t pixels = size_t(width) * size_t(height);
-  std::vector<uint8_t> rgba(pixels * 4, 255);
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* pixel = &samples[i * channels];
-    for (int c = 0; c < 3 && c < channels; ++c) rgba[i * 4 + c] = pixel[c];
-    if (channels < 3) rgba[i * 4 + 1] = rgba[i * 4 + 2] = pixel[0];
-    if (transparency_channel >= 0 && transparency_channel < channels) {
-      rgba[i * 4 + 3] = pixel[transparency_channel];
+std::vector<uint8_t> ToRgba(const ImageView& image, int transparency_channel) {
+  const int channels = image.channels;
+  std::vector<uint8_t> rgba(size_t(image.width) * size_t(image.height) * 4, 255);
+  uint8_t* out = rgba.data();
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.samples + size_t(y) * image.row_bytes;
+    for (int32_t x = 0; x < image.width; ++x, out += 4) {
+      const uint8_t* pixel = row + size_t(x) * size_t(channels);
+      for (int c = 0; c < 3 && c < channels; ++c) out[c] = pixel[c];
+      if (channels < 3) out[1] = out[2] = pixel[0];
+      if (transparency_channel >= 0 && transparency_channel < channels) {
+        out[3] = pixel[transparency_channel];
+      }
     }
   }
   return rgba;

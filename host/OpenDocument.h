@@ -10,6 +10,20 @@
 
 #include "common/HostInterface.h"
 
+// Pixels of 8-bit samples that someone else owns: `channels` samples a
+// pixel, in the host's channel order, rows `row_bytes` apart.
+struct ImageView {
+  int32_t width = 0;
+  int32_t height = 0;
+  int channels = 0;
+  const uint8_t* samples = nullptr;
+  size_t row_bytes = 0;
+};
+
+// The pixels as 8-bit RGBA, not premultiplied, rows one after another;
+// opaque when there is no transparency channel.
+std::vector<uint8_t> ToRgba(const ImageView& image, int transparency_channel);
+
 // Pixels kept as the host received them: `channels` samples of 8 bits per
 // pixel, in the host's channel order (red, green, blue, then transparency).
 struct OpenImage {
@@ -20,8 +34,12 @@ struct OpenImage {
   bool delivered = false;  // at least one delivery reached it
 
   void Reset(int32_t new_width, int32_t new_height, int new_channels);
-  // 8-bit RGBA, not premultiplied; opaque when there is no transparency.
-  std::vector<uint8_t> ToRgba(int transparency_channel) const;
+  ImageView View() const {
+    return ImageView{width, height, channels, samples.data(), size_t(width) * size_t(channels)};
+  }
+  std::vector<uint8_t> ToRgba(int transparency_channel) const {
+    return ::ToRgba(View(), transparency_channel);
+  }
 };
 
 struct OpenLayer {

@@ -52,14 +52,16 @@ std::string LayerFileName(size_t index) {
 }
 
 // A picture as PNG at a compression level, without a copy when its samples
-// are RGBA already.
-bool WritePicture(const fs::path& path, const OpenImage& image, int transparency_channel,
+// are RGBA already (as the plug-in delivers every picture).
+bool WritePicture(const fs::path& path, const ImageView& image, int transparency_channel,
                   int png_level) {
   if (image.channels == 4 && transparency_channel == 3) {
-    return WriteRgbaPng(path.string(), image.width, image.height, image.samples, png_level);
+    return WritePng(path.string(), image, png_level);
   }
-  return WriteRgbaPng(path.string(), image.width, image.height, image.ToRgba(transparency_channel),
-                      png_level);
+  const std::vector<uint8_t> rgba = ToRgba(image, transparency_channel);
+  return WritePng(path.string(),
+                  ImageView{image.width, image.height, 4, rgba.data(), size_t(image.width) * 4},
+                  png_level);
 }
 
 // The composite and payloads of an open that succeeded, and document.json
@@ -80,8 +82,8 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png
 
   json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
-    ok = WritePicture(folder / "composite.png", document.composite, document.transparency_plane,
-                      png_level) &&
+    ok = WritePicture(folder / "composite.png", document.composite.View(),
+                      document.transparency_plane, png_level) &&
          ok;
     json["composite"] = "composite.png";
   }
@@ -238,7 +240,7 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     options.memory_limit = PhysicalMemoryBytes();
     options.cancelled = InterruptRequested;
     options.take_layer = [&](const OpenLayer& layer, int32_t index, int32_t count) {
-      layers_written = WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image,
+      layers_written = WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image.View(),
                                     document.transparency_plane, arguments.png_level) &&
                        layers_written;
       progress.Show("frames delivered", index + 1, count);

@@ -2,9 +2,9 @@
 // the Windows build (cmake/Png.cmake).
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "host/OpenDocument.h"
 
 // zlib's levels: 0 stores, 9 compresses hardest. The default is fast, as
 // the pictures of an open are mostly looked at and thrown away.
@@ -12,7 +12,8 @@ constexpr int kFastestPngLevel = 0;
 constexpr int kSmallestPngLevel = 9;
 constexpr int kDefaultPngLevel = 1;
 
-// Writes 8-bit RGBA pixels (not premultiplied) as a PNG file at a
-// compression level. False when the file cannot be written.
-bool WriteRgbaPng(const std::string& path, int32_t width, int32_t height,
-                  const std::vector<uint8_t>& rgba, int level = kDefaultPngLevel);
+// Writes pixels of 3 (RGB) or 4 channels (RGBA, not premultiplied) as an
+// 8-bit PNG file at a compression level; a picture whose alpha is 255
+// everywhere is written as RGB, as dwebp writes an opaque picture. False when
+// the file cannot be written.
+bool WritePng(const std::string& path, const ImageView& image, int level = kDefaultPngLevel);
