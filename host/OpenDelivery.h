@@ -8,9 +8,12 @@
 
 #include "host/OpenDocument.h"
 
-// Copies the delivery into `image`. Returns the faults of the description, as
-// texts; nothing is copied when there is one.
-std::vector<std::string> CopyDelivery(const FormatRecord& record, OpenImage* image);
+// The faults of the delivery's description for `image` (its size and
+// channels), as texts; a delivery with none may be copied or viewed.
+std::vector<std::string> CheckDelivery(const FormatRecord& record, const OpenImage& image);
+
+// Copies a delivery without faults into `image`'s samples.
+void CopyDelivery(const FormatRecord& record, OpenImage* image);
 
 // The layer name the record points at, read as the host reads it: at most 256
 // units up to a terminator. A name without one within 256 units gives a fault.

@@ -162,9 +162,9 @@ class OpenRun {
       host_.violations().Add("open: advanceState outside read continue and read-layer continue");
       return noErr;
     }
-    for (const std::string& fault : CopyDelivery(record_, target_)) {
-      host_.violations().Add("open: " + fault);
-    }
+    const std::vector<std::string> faults = CheckDelivery(record_, *target_);
+    for (const std::string& fault : faults) host_.violations().Add("open: " + fault);
+    if (faults.empty()) CopyDelivery(record_, target_);
     return options_.cancelled && options_.cancelled() ? userCanceledErr : noErr;
   }
 

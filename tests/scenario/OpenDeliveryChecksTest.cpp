@@ -32,20 +32,29 @@ struct Delivery {
   }
 };
 
+// Through a plane map that reorders channels, and row by row when the
+// delivery has the document's own layout.
 TEST(OpenDeliveryChecks, CopiesTheRectangleThroughThePlaneMap) {
-  Delivery d;
-  d.record.planeMap[0] = 2;  // the plug-in's first plane is the host's blue
-  d.record.planeMap[2] = 0;
-  EXPECT_TRUE(CopyDelivery(d.record, &d.image).empty());
-  EXPECT_TRUE(d.image.delivered);
-  const uint8_t* pixel = &d.image.samples[(1 * 4 + 2) * 4];
-  EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{12, 11, 10, 13}));
-  const uint8_t* last = &d.image.samples[(2 * 4 + 3) * 4];
-  EXPECT_EQ(last[3], 25);
-  EXPECT_EQ(d.image.samples[0], 0);  // outside the rectangle
+  const std::pair<std::vector<int16_t>, std::vector<uint8_t>> cases[] = {
+      {{2, 1, 0, 3}, {12, 11, 10, 13}},  // the plug-in's first plane is the host's blue
+      {{0, 1, 2, 3}, {10, 11, 12, 13}},
+  };
+  for (const auto& [plane_map, first_pixel] : cases) {
+    Delivery d;
+    for (int16_t p = 0; p < 4; ++p) d.record.planeMap[p] = plane_map[size_t(p)];
+    EXPECT_TRUE(CheckDelivery(d.record, d.image).empty());
+    CopyDelivery(d.record, &d.image);
+    EXPECT_TRUE(d.image.delivered);
+    const uint8_t* pixel = &d.image.samples[(1 * 4 + 2) * 4];
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), first_pixel);
+    const uint8_t* last = &d.image.samples[(2 * 4 + 3) * 4];
+    EXPECT_EQ(last[3], 25);
+    EXPECT_EQ(d.image.samples[0], 0);  // outside the rectangle
+    EXPECT_EQ(d.image.samples[(1 * 4 + 1) * 4], 0);
+  }
 }
 
-TEST(OpenDeliveryChecks, FaultsOfTheDescriptionAreReportedAndNothingIsCopied) {
+TEST(OpenDeliveryChecks, FaultsOfTheDescriptionAreReported) {
   const std::pair<const char*, std::function<void(FormatRecord&)>> faults[] = {
       {"rectangle past the right edge", [](FormatRecord& r) { r.theRect32.right = 5; }},
       {"rectangle above the top", [](FormatRecord& r) { r.theRect32.top = -1; }},
@@ -66,8 +75,7 @@ TEST(OpenDeliveryChecks, FaultsOfTheDescriptionAreReportedAndNothingIsCopied) {
     SCOPED_TRACE(name);
     Delivery d;
     spoil(d.record);
-    EXPECT_FALSE(CopyDelivery(d.record, &d.image).empty());
-    EXPECT_FALSE(d.image.delivered);
+    EXPECT_FALSE(CheckDelivery(d.record, d.image).empty());
   }
 }
 
