@@ -69,6 +69,17 @@ std::vector<std::string> CheckDelivery(const FormatRecord& record, const OpenIma
   return faults;
 }
 
+bool DeliveredWhole(const FormatRecord& record, const OpenImage& image, ImageView* view) {
+  const VRect rect = DeliveredRect(record);
+  if (rect.top != 0 || rect.left != 0 || rect.bottom != image.height || rect.right != image.width ||
+      !DeliveredInImageLayout(record, image)) {
+    return false;
+  }
+  *view = ImageView{image.width, image.height, image.channels,
+                    static_cast<const uint8_t*>(record.data), size_t(record.rowBytes)};
+  return true;
+}
+
 void CopyDelivery(const FormatRecord& record, OpenImage* image) {
   const VRect rect = DeliveredRect(record);
   const int planes = record.hiPlane - record.loPlane + 1;

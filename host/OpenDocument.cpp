@@ -1,11 +1,17 @@
 #include "host/OpenDocument.h"
 
-void OpenImage::Reset(int32_t new_width, int32_t new_height, int new_channels) {
+void OpenImage::SetShape(int32_t new_width, int32_t new_height, int new_channels) {
   width = new_width;
   height = new_height;
   channels = new_channels;
-  samples.assign(size_t(width) * size_t(height) * size_t(channels), 0);
+  // Moved from an empty vector, so that its memory goes too.
+  samples = std::vector<uint8_t>();
   delivered = false;
+}
+
+void OpenImage::Reset(int32_t new_width, int32_t new_height, int new_channels) {
+  SetShape(new_width, new_height, new_channels);
+  samples.assign(size_t(width) * size_t(height) * size_t(channels), 0);
 }
 
 std::vector<uint8_t> ToRgba(const ImageView& image, int transparency_channel) {

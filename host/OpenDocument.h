@@ -33,6 +33,9 @@ struct OpenImage {
   std::vector<uint8_t> samples;
   bool delivered = false;  // at least one delivery reached it
 
+  // Empty, of the given size and channels: its samples come later.
+  void SetShape(int32_t new_width, int32_t new_height, int new_channels);
+  // Of the given size and channels, with every sample 0.
   void Reset(int32_t new_width, int32_t new_height, int new_channels);
   ImageView View() const {
     return ImageView{width, height, channels, samples.data(), size_t(width) * size_t(channels)};

@@ -111,7 +111,12 @@ class OpenRun {
   }
 
   bool ReadComposite() {
-    document_.composite.Reset(document_.width, document_.height, document_.planes);
+    if (options_.take_composite) {
+      // Samples are allocated only for a composite delivered in pieces.
+      document_.composite.SetShape(document_.width, document_.height, document_.planes);
+    } else {
+      document_.composite.Reset(document_.width, document_.height, document_.planes);
+    }
     target_ = &document_.composite;
     const bool ok = Step(formatSelectorReadContinue);
     target_ = nullptr;
@@ -164,8 +169,23 @@ class OpenRun {
     }
     const std::vector<std::string> faults = CheckDelivery(record_, *target_);
     for (const std::string& fault : faults) host_.violations().Add("open: " + fault);
-    if (faults.empty()) CopyDelivery(record_, target_);
+    if (faults.empty()) TakePixels();
     return options_.cancelled && options_.cancelled() ? userCanceledErr : noErr;
+  }
+
+  // A composite delivered whole goes to take_composite in place; any other
+  // delivery is copied into the target.
+  void TakePixels() {
+    ImageView whole;
+    if (target_ == &document_.composite && options_.take_composite && target_->samples.empty() &&
+        DeliveredWhole(record_, *target_, &whole)) {
+      options_.take_composite(whole);
+      target_->delivered = true;
+      return;
+    }
+    if (target_->samples.empty())
+      target_->Reset(target_->width, target_->height, target_->channels);
+    CopyDelivery(record_, target_);
   }
 
   void TakeMetadata() {

@@ -34,6 +34,12 @@ struct OpenOptions {
   // layer count. When set, the document keeps the layers' names but not
   // their pixels, so that an open holds one layer at a time.
   std::function<void(const OpenLayer& layer, int32_t index, int32_t count)> take_layer;
+  // Given the composite when read continue delivers it whole in one call,
+  // straight from the plug-in's pixels, which it may read only during the
+  // call; the document then keeps none of them (composite.delivered is set,
+  // its samples stay empty). A composite delivered in pieces is assembled in
+  // the document as without it.
+  std::function<void(const ImageView& composite)> take_composite;
   // The user cancels: the next delivery is refused with userCanceledErr.
   std::function<bool()> cancelled;
 };

@@ -64,9 +64,11 @@ bool WritePicture(const fs::path& path, const ImageView& image, int transparency
                   png_level);
 }
 
-// The composite and payloads of an open that succeeded, and document.json
-// with its keys in the documented order. The layers' pictures are written as
-// they arrive.
+constexpr char kCompositeFileName[] = "composite.png";
+
+// The payloads of an open that succeeded, the composite unless it was
+// written as it arrived, and document.json with its keys in the documented
+// order. The layers' pictures are written as they arrive.
 bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png_level) {
   const bool opened = document.result == noErr;
   bool ok = true;
@@ -82,10 +84,12 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png
 
   json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
-    ok = WritePicture(folder / "composite.png", document.composite.View(),
-                      document.transparency_plane, png_level) &&
-         ok;
-    json["composite"] = "composite.png";
+    if (!document.composite.samples.empty()) {
+      ok = WritePicture(folder / kCompositeFileName, document.composite.View(),
+                        document.transparency_plane, png_level) &&
+           ok;
+    }
+    json["composite"] = kCompositeFileName;
   }
 
   json["layers"] = nlohmann::ordered_json::array();
@@ -232,7 +236,7 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
   bool opened;
-  bool layers_written = true;
+  bool pictures_written = true;
   {
     TerminalProgress progress;
     OpenOptions options = arguments.options;
@@ -240,10 +244,18 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     options.memory_limit = PhysicalMemoryBytes();
     options.cancelled = InterruptRequested;
     options.take_layer = [&](const OpenLayer& layer, int32_t index, int32_t count) {
-      layers_written = WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image.View(),
-                                    document.transparency_plane, arguments.png_level) &&
-                       layers_written;
+      pictures_written =
+          WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image.View(),
+                       document.transparency_plane, arguments.png_level) &&
+          pictures_written;
       progress.Show("frames delivered", index + 1, count);
+    };
+    // The composite goes from the plug-in's pixels into its file, so that the
+    // host holds no copy beside the plug-in's canvases.
+    options.take_composite = [&](const ImageView& composite) {
+      pictures_written = WritePicture(fresh.path() / kCompositeFileName, composite,
+                                      document.transparency_plane, arguments.png_level) &&
+                         pictures_written;
     };
     opened = OpenWebPFile(host, input.path(), options, &document, &error);
   }
@@ -258,13 +270,14 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     return FinishWithViolations(host.violations(), kExitFailed);
   }
   if (document.result != noErr) {
-    // The layers that arrived before the failure are no part of the result.
+    // The pictures that arrived before the failure are no part of the result.
+    std::error_code ignored;
     for (size_t i = 0; i < document.layers.size(); ++i) {
-      std::error_code ignored;
       fs::remove(fresh.path() / LayerFileName(i), ignored);
     }
+    fs::remove(fresh.path() / kCompositeFileName, ignored);
   }
-  if (!layers_written || !WriteDocument(fresh.path(), document, arguments.png_level) ||
+  if (!pictures_written || !WriteDocument(fresh.path(), document, arguments.png_level) ||
       !fresh.MoveTo(FolderPath(arguments.folder), &error)) {
     std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",
                  arguments.folder.c_str(), error.empty() ? "" : ": ", error.c_str());

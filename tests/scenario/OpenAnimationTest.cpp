@@ -176,6 +176,47 @@ TEST_F(OpenHarness, TakenLayersAreTheKeptOnesAndTheDocumentKeepsOnlyTheirNames) 
   EXPECT_EQ(streamed.CompositeRgba(), kept.CompositeRgba());
 }
 
+// A composite that read continue delivers whole reaches take_composite from
+// the plug-in's pixels, and the document keeps no copy; layers first, read
+// continue finds no frame and the composite is the layers merged.
+TEST_F(OpenHarness, ATakenCompositeIsTheKeptOneAndTheDocumentHoldsNoCopy) {
+  const Bytes still = test_webp::EncodeStill(7, 5, test_webp::TestPattern(7, 5), true);
+  const Bytes animation = ThreeFrames();
+  struct Case {
+    const char* name;
+    const Bytes& file;
+    bool read_continue_first;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"still", still, false, true},
+      {"animation, read continue first", animation, true, true},
+      {"animation, layers first", animation, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenOptions options;
+    options.read_continue_first = c.read_continue_first;
+    const OpenDocument kept = Open(c.file, options);
+    ASSERT_EQ(kept.result, noErr);
+    std::vector<std::vector<uint8_t>> taken;
+    options.take_composite = [&](const ImageView& composite) {
+      taken.push_back(ToRgba(composite, kept.transparency_plane));
+    };
+    const OpenDocument streamed = Open(c.file, options);
+    ASSERT_EQ(streamed.result, noErr);
+    EXPECT_TRUE(streamed.composite.delivered);
+    if (c.taken) {
+      ASSERT_EQ(taken.size(), 1u);
+      EXPECT_EQ(taken[0], kept.CompositeRgba());
+      EXPECT_EQ(streamed.composite.samples.capacity(), 0u);
+    } else {
+      EXPECT_TRUE(taken.empty());
+      EXPECT_EQ(streamed.CompositeRgba(), kept.CompositeRgba());
+    }
+  }
+}
+
 TEST_F(OpenHarness, DescribeOnlyTakesNoFrameButTellsSizeAndFrameCount) {
   OpenOptions options;
   options.describe_only = true;

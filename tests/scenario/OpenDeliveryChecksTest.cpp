@@ -54,6 +54,33 @@ TEST(OpenDeliveryChecks, CopiesTheRectangleThroughThePlaneMap) {
   }
 }
 
+// Only a delivery of the whole document in its own layout is viewed in place.
+TEST(OpenDeliveryChecks, OnlyAWholeDeliveryInTheDocumentsLayoutIsViewedInPlace) {
+  Delivery whole;
+  whole.pixels.resize(4 * 3 * 4);
+  whole.record.data = whole.pixels.data();
+  whole.record.theRect32 = VRect{0, 0, 3, 4};
+  whole.record.rowBytes = 16;
+  ImageView view;
+  ASSERT_TRUE(DeliveredWhole(whole.record, whole.image, &view));
+  EXPECT_EQ(view.samples, whole.pixels.data());
+  EXPECT_EQ(view.row_bytes, 16u);
+  EXPECT_EQ(view.width, 4);
+  EXPECT_EQ(view.height, 3);
+  EXPECT_EQ(view.channels, 4);
+
+  Delivery part;
+  EXPECT_FALSE(DeliveredWhole(part.record, part.image, &view));
+  Delivery reordered = whole;
+  reordered.record.planeMap[0] = 2;
+  reordered.record.planeMap[2] = 0;
+  EXPECT_FALSE(DeliveredWhole(reordered.record, reordered.image, &view));
+  Delivery gaps = whole;
+  gaps.record.colBytes = 5;
+  gaps.record.rowBytes = 20;
+  EXPECT_FALSE(DeliveredWhole(gaps.record, gaps.image, &view));
+}
+
 TEST(OpenDeliveryChecks, FaultsOfTheDescriptionAreReported) {
   const std::pair<const char*, std::function<void(FormatRecord&)>> faults[] = {
       {"rectangle past the right edge", [](FormatRecord& r) { r.theRect32.right = 5; }},
