@@ -88,15 +88,16 @@ DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(doc
   descriptor_.bounds = VRect{0, 0, document.height, document.width};
   descriptor_.hResolution = 72 << 16;
   descriptor_.vResolution = 72 << 16;
-  descriptor_.mergedCompositeChannels = MakeList(document.composite);
-  descriptor_.mergedTransparency = MakeList(document.transparency);
+  descriptor_.mergedCompositeChannels = MakeList(document.composite, 0);
+  descriptor_.mergedTransparency = MakeList(document.transparency, 0);
   ReadLayerDesc* previous = nullptr;
-  for (const DocumentLayer& layer : document.layers) {
+  for (size_t i = 0; i < document.layers.size(); ++i) {
+    const DocumentLayer& layer = document.layers[i];
     ReadLayerDesc entry{};
     entry.minVersion = kCurrentMinVersReadLayerDesc;
     entry.maxVersion = kCurrentMaxVersReadLayerDesc;
-    entry.compositeChannelsList = MakeList(layer.composite);
-    entry.transparency = MakeList(layer.transparency);
+    entry.compositeChannelsList = MakeList(layer.composite, i + 1);
+    entry.transparency = MakeList(layer.transparency, i + 1);
     entry.isPixelBased = true;
     entry.unicodeName = reinterpret_cast<const unichar*>(layer.name.c_str());
     entry.isVisible = true;
@@ -112,11 +113,13 @@ DocumentDescriptor::DocumentDescriptor(const Document& document) : document_(doc
   descriptor_.compositeChannelCount = static_cast<int32_t>(document.composite.size());
 }
 
-ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes) {
+ReadChannelDesc* DocumentDescriptor::MakeList(const std::vector<DocumentPlane>& planes,
+                                              size_t list) {
   ReadChannelDesc* head = nullptr;
   ReadChannelDesc* previous = nullptr;
   for (const DocumentPlane& plane : planes) {
-    ports_.push_back(HostChannelPort{&plane, document_.width, document_.height, document_.depth});
+    ports_.push_back(
+        HostChannelPort{&plane, document_.width, document_.height, document_.depth, list});
     port_set_.insert(&ports_.back());
     ReadChannelDesc channel{};
     channel.minVersion = kCurrentMinVersReadChannelDesc;
@@ -150,6 +153,52 @@ void DocumentDescriptor::ServePorts(SimulatedHost& host) {
   host.hooks().read_pixels = [this, &host](PIChannelPort port, int32_t level, VRect* rect,
                                            const PixelMemoryDesc* destination) -> SPErr {
     if (!Owns(port)) return Violation(host, "unknown port");
-    return ReadFromPort(host, *port, level, rect, destination);
+    return Read(host, port, level, rect, destination);
   };
+}
+
+void DocumentDescriptor::ReleaseReadPixels(Document* document) { releasing_ = document; }
+
+SPErr DocumentDescriptor::Read(SimulatedHost& host, HostChannelPort* port, int32_t level,
+                               VRect* rect, const PixelMemoryDesc* destination) {
+  if (port->released) {
+    return Violation(host, "a channel of " +
+                               (port->list == 0 ? std::string("the merged image")
+                                                : "layer " + std::to_string(port->list - 1)) +
+                               " read after the host let go of its pixels");
+  }
+  const SPErr error = ReadFromPort(host, *port, level, rect, destination);
+  if (error != 0) return error;
+  port->samples_read += uint64_t(rect->bottom - rect->top) * uint64_t(rect->right - rect->left);
+  if (releasing_ != nullptr) ReleaseWhenWhole(port->list);
+  return 0;
+}
+
+std::vector<std::vector<DocumentPlane>*> DocumentDescriptor::ListPlanes(size_t list) {
+  if (list == 0) return {&releasing_->composite, &releasing_->transparency};
+  DocumentLayer& layer = releasing_->layers[list - 1];
+  return {&layer.composite, &layer.transparency};
+}
+
+void DocumentDescriptor::ReleaseWhenWhole(size_t list) {
+  const uint64_t whole = uint64_t(document_.width) * uint64_t(document_.height);
+  for (const HostChannelPort& port : ports_) {
+    if (port.list == list && port.samples_read < whole) return;
+  }
+  // The pixels the list's planes lie in; a single picture is the merged
+  // image and its layer at once.
+  std::unordered_set<const std::vector<uint8_t>*> released;
+  for (std::vector<DocumentPlane>* planes : ListPlanes(list)) {
+    for (const DocumentPlane& plane : *planes) released.insert(plane.pixels.get());
+  }
+  std::unordered_set<size_t> lists;
+  for (const HostChannelPort& port : ports_) {
+    if (released.count(port.plane->pixels.get()) > 0) lists.insert(port.list);
+  }
+  for (HostChannelPort& port : ports_) port.released = port.released || lists.count(port.list) > 0;
+  for (size_t other : lists) {
+    for (std::vector<DocumentPlane>* planes : ListPlanes(other)) {
+      for (DocumentPlane& plane : *planes) plane.pixels.reset();
+    }
+  }
 }

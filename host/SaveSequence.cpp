@@ -189,6 +189,9 @@ class SaveRun {
   void RunWrite() {
     Step(formatSelectorWritePrepare, "write prepare");
     if (outcome_.result != 0) return;
+    if (request_.release_read_pixels != nullptr) {
+      descriptor_.ReleaseReadPixels(request_.release_read_pixels);
+    }
     Step(formatSelectorWriteStart, "write start");
     while (outcome_.result == 0 && record_.data != nullptr) {
       if (outcome_.write_continue_calls == kMaxContinueCalls) {

@@ -25,6 +25,13 @@ struct SaveRequest {
   std::vector<DescriptorEntry> descriptor;
   // The 16-bit size fields only, as an older host gives them.
   bool host_lacks_32bit_coordinates = false;
+  // The host lets go of the pixels the plug-in has read at write start, the
+  // last step that reads them: once every channel of the merged image or of
+  // a layer was read whole, that list's pixels, and any other list's that
+  // share them, are freed from this document, which must be the request's
+  // own and is the host's to change; a later read of them is a violation.
+  // Null: the document stays whole.
+  Document* release_read_pixels = nullptr;
   // Changes the record after the host filled it, before the first selector
   // (for example to cut one of its routine tables short).
   std::function<void(FormatRecord&)> adjust_record;

@@ -143,7 +143,9 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
   }
   ActionSaveSettings settings = options.settings;
   settings.compression = kCompressions.at(options.compression);
-  const SaveRequest request = ReplayedSaveRequest(document, target.write_path(), settings);
+  SaveRequest request = ReplayedSaveRequest(document, target.write_path(), settings);
+  // What the plug-in has read is its own copy from then on.
+  request.release_read_pixels = &document;
   int exit_code = kExitOk;
   SimulatedHost host(*module);
   SaveOutcome outcome;

@@ -217,6 +217,91 @@ TEST(SaveScenario, WideDocumentsAndOlderHostsSave) {
   }
 }
 
+// Whether any plane of the merged image, or of any layer, still has pixels.
+bool PixelsLeft(const Document& document, bool merged) {
+  std::vector<const std::vector<DocumentPlane>*> lists;
+  if (merged) lists = {&document.composite, &document.transparency};
+  for (const DocumentLayer& layer : document.layers) {
+    if (!merged) lists.push_back(&layer.composite);
+    if (!merged) lists.push_back(&layer.transparency);
+  }
+  for (const auto* planes : lists) {
+    for (const DocumentPlane& plane : *planes) {
+      if (plane.pixels) return true;
+    }
+  }
+  return false;
+}
+
+// A host that lets go of what the plug-in has read saves the same file: the
+// plug-in reads every list once, at write start, and nothing after that.
+TEST(SaveScenario, PixelsReleasedOnceReadGiveTheSameFile) {
+  struct Case {
+    const char* name;
+    Document (*make)();
+    bool merged_read;  // an animation reads its layers only
+  };
+  const Case cases[] = {
+      {"a single picture, its own merged image", [] { return StillDocument(9, 7); }, true},
+      {"an animation", [] { return LayeredDocument(3, 6); }, false},
+  };
+  for (const auto& [name, make, merged_read] : cases) {
+    SCOPED_TRACE(name);
+    SimulatedHost host(ModuleUnderTest());
+    Document whole = make();
+    const std::string kept = WriteScratchFile("kept.webp", "");
+    ASSERT_EQ(RunSave(host, ReplayedSaveRequest(whole, kept)).result, 0);
+    EXPECT_TRUE(PixelsLeft(whole, false));
+
+    Document released = make();
+    const std::string path = WriteScratchFile("released.webp", "");
+    SaveRequest request = ReplayedSaveRequest(released, path);
+    request.release_read_pixels = &released;
+    const SaveOutcome outcome = RunSave(host, request);
+    ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+    EXPECT_EQ(FileBytes(path), FileBytes(kept));
+    EXPECT_EQ(released.layers.size(), whole.layers.size());
+    host.CheckTeardown();
+    EXPECT_NO_HOST_VIOLATIONS(host);
+    EXPECT_FALSE(PixelsLeft(released, false));
+    EXPECT_NE(PixelsLeft(released, true), merged_read);
+  }
+}
+
+// Once read whole, a list's channels (and those of a list sharing their
+// pixels) are served no more: a second read is the plug-in's fault.
+TEST(SaveScenario, AReadOfReleasedPixelsIsAViolation) {
+  SimulatedHost host(ModuleUnderTest());
+  Document document = StillDocument(3, 2);
+  DocumentDescriptor descriptor(document);
+  descriptor.ServePorts(host);
+  descriptor.ReleaseReadPixels(&document);
+  const Ptr block = host.buffers().New(6);
+  PixelMemoryDesc destination{block, 24, 8, 0, 8};
+  auto read = [&](const ReadChannelDesc* channel) {
+    VRect rect{0, 0, 2, 3};
+    return host.hooks().read_pixels(channel->port, 0, &rect, &destination);
+  };
+  const ReadImageDocumentDesc* desc = descriptor.get();
+  for (const ReadChannelDesc* c = desc->mergedCompositeChannels; c != nullptr; c = c->next) {
+    EXPECT_EQ(read(c), 0);
+  }
+  EXPECT_EQ(read(desc->mergedTransparency), 0);
+  EXPECT_TRUE(host.violations().empty());
+  EXPECT_FALSE(PixelsLeft(document, true));
+  EXPECT_FALSE(PixelsLeft(document, false));
+  EXPECT_NE(read(desc->mergedCompositeChannels), 0);
+  EXPECT_NE(read(desc->layersDescriptor->compositeChannelsList), 0);
+  ASSERT_EQ(host.violations().texts().size(), 2u);
+  EXPECT_NE(host.violations().texts()[0].find("the merged image read after the host let go"),
+            std::string::npos);
+  EXPECT_NE(host.violations().texts()[1].find("layer 0 read after the host let go"),
+            std::string::npos);
+  host.buffers().Dispose(block);
+  host.hooks().read_pixels = nullptr;
+  host.hooks().can_read = nullptr;
+}
+
 TEST(SaveScenario, AnOutputThatCannotBeWrittenFailsWithWritErr) {
   SimulatedHost host(ModuleUnderTest());
   const Document document = StillDocument(5, 5);
