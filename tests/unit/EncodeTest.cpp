@@ -131,10 +131,8 @@ TEST(EncodeStill, ReplacesThePreviousFileAndRefusesUnsuitableBuffers) {
   WriteConfig settings;
   WebPData file{nullptr, 0};
   ASSERT_TRUE(EncodeStill(image, settings, &file));
-  const uint8_t* first = file.bytes;
   ASSERT_TRUE(EncodeStill(image, settings, &file));  // the first file is released (ASan/LSan)
   EXPECT_NE(file.bytes, nullptr);
-  (void)first;
 
   PixelBuffer three{};
   ASSERT_TRUE(AllocatePixelBuffer(&three, 8, 8, 3, 8));
