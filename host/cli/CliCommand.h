@@ -53,7 +53,7 @@ std::string NotEnoughMemory(const char* doing, const std::string& file, uint64_t
 std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t height);
 
 // The whole file; false when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string* bytes);
+bool ReadEntireFile(const std::string& path, std::string* bytes);
 
 // The folder of the running executable, with a trailing separator.
 std::string ExecutableFolder();

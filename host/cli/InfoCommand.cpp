@@ -83,7 +83,7 @@ int RunInfo(const CliContext& context, const std::string& name) {
     } else {
       ContainerFacts facts;
       std::string bytes;
-      if (ReadFileBytes(input.path(), &bytes)) ReadContainerFacts(bytes, &facts);
+      if (ReadEntireFile(input.path(), &bytes)) ReadContainerFacts(bytes, &facts);
       std::printf("%s: WebP file\n", name.c_str());
       PrintDocument(document, facts);
     }

@@ -6,7 +6,7 @@
 #include "host/cli/CliCommand.h"
 #include "host/cli/ContainerFacts.h"
 
-bool ReadFileBytes(const std::string& path, std::string* bytes) {
+bool ReadEntireFile(const std::string& path, std::string* bytes) {
   // One read of the size the file has, rather than a character at a time.
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
@@ -39,7 +39,7 @@ void ReportFailedOpen(const std::string& name, const std::string& path,
   }
   if (document.result == memFullErr || document.result == userCanceledErr) return;
   std::string bytes;
-  if (ReadFileBytes(path, &bytes)) {
+  if (ReadEntireFile(path, &bytes)) {
     std::fprintf(stderr, "lumivane: %s: %s\n", name.c_str(), DescribeDamage(bytes).c_str());
   }
 }

@@ -36,7 +36,7 @@ const std::map<std::string, int32_t> kCompressions = {
     {"fastest", 0}, {"default", 1}, {"slowest", 2}};
 
 bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
-  if (ReadFileBytes(path, bytes)) return true;
+  if (ReadEntireFile(path, bytes)) return true;
   *error = "cannot read '" + path + "'";
   return false;
 }
