@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteFile(const fs::path& path, const std::string& bytes) {
+bool WriteEntireFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   return bool(out);
@@ -41,7 +41,7 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 nlohmann::ordered_json WritePayload(const fs::path& folder, const char* name,
                                     const std::optional<std::string>& payload, bool* ok) {
   if (!payload) return nullptr;
-  *ok = WriteFile(folder / name, *payload) && *ok;
+  *ok = WriteEntireFile(folder / name, *payload) && *ok;
   return name;
 }
 
@@ -111,7 +111,7 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png
   // U+FFFD rather than costing the whole document.
   const std::string text =
       json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-  return WriteFile(folder / "document.json", text) && ok;
+  return WriteEntireFile(folder / "document.json", text) && ok;
 }
 
 struct OpenArguments {
