@@ -31,7 +31,7 @@ const Bytes& PhotoFile() {
   static const Bytes file = [] {
     const char* path = std::getenv("LUMIVANE_BENCH_PHOTO");
     if (path == nullptr || *path == '\0') Fail("LUMIVANE_BENCH_PHOTO names no photograph");
-    Bytes bytes = ReadFile(path);
+    Bytes bytes = ReadEntireFile(path);
     if (bytes.empty()) Fail("the photograph is empty");
     return bytes;
   }();

@@ -55,12 +55,12 @@ std::string ScratchPath(const std::string& name) {
   return (folder.path() / name).string();
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
+void WriteEntireFile(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes ReadFile(const std::string& path) {
+Bytes ReadEntireFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   Bytes bytes(size_t(in.tellg()));
   in.seekg(0);

@@ -17,8 +17,8 @@ const PluginModule& BenchModule();
 
 // A path in this process's scratch folder (in memory when /dev/shm exists).
 std::string ScratchPath(const std::string& name);
-void WriteFile(const std::string& path, const Bytes& bytes);
-Bytes ReadFile(const std::string& path);
+void WriteEntireFile(const std::string& path, const Bytes& bytes);
+Bytes ReadEntireFile(const std::string& path);
 
 // Seconds the work took.
 double SecondsOf(const std::function<void()>& work);

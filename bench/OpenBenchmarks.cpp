@@ -49,7 +49,7 @@ void OpenInPlace(const std::string& path) {
 }
 
 void DecodeWithLibwebp(const std::string& path) {
-  const Bytes file = ReadFile(path);
+  const Bytes file = ReadEntireFile(path);
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) std::abort();
   options.color_mode = MODE_RGBA;
@@ -68,7 +68,7 @@ void DecodeWithLibwebp(const std::string& path) {
 void BenchmarkOpen(benchmark::State& state, const std::string& name, const Bytes& file, int width,
                    int height) {
   const std::string path = ScratchPath(name);
-  WriteFile(path, file);
+  WriteEntireFile(path, file);
   CompareWithLibwebp(
       state, [&] { OpenInPlace(path); }, [&] { DecodeWithLibwebp(path); });
   ReportMinimum(state, int64_t(file.size()), width, height);

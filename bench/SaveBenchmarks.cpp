@@ -121,8 +121,8 @@ void BenchmarkSave(benchmark::State& state, const Document& document, const Writ
       state, [&] { SaveThroughPlugin(document, settings, plugin_path); }, libwebp);
   // The same pixels and settings give the same encoder: the files must agree,
   // or the two did not do the same work.
-  const Bytes plugin_file = ReadFile(plugin_path);
-  if (plugin_file != ReadFile(libwebp_path)) {
+  const Bytes plugin_file = ReadEntireFile(plugin_path);
+  if (plugin_file != ReadEntireFile(libwebp_path)) {
     state.SkipWithError("the plug-in's file differs from libwebp's");
   }
   ReportMinimum(state, int64_t(plugin_file.size()), document.width, document.height);
