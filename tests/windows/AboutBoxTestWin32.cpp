@@ -5,6 +5,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
+#include "tests/windows/Screenshots.h"
 #include "win/AboutBox.h"
 #include "win/AboutBoxProc.h"
 #include "win/AboutBoxText.h"
@@ -39,6 +40,23 @@ TEST(AboutBox, ShowsTheVersionsAndBrowsesOncePerClick) {
   ASSERT_EQ(host.browsed_urls().size(), 2u);
   EXPECT_EQ(host.browsed_urls()[0], kDocumentationUrl);
   EXPECT_EQ(host.acquisitions(kPSGetFileListSuite), 1);
+}
+
+// The user's guide's picture of the about box.
+TEST(AboutBox, Screenshot) {
+  const std::string screenshot = ScreenshotPath("about-box.png");
+  if (screenshot.empty()) GTEST_SKIP() << "LUMIVANE_SCREENSHOTS not set";
+  DialogTestHost host;
+  ASSERT_TRUE(host.module_loaded());
+  bool captured = false;
+  {
+    DialogDriver driver(kCaption, [&](DialogDriver& d) {
+      captured = d.Capture(screenshot);
+      SendMessageA(d.dialog(), WM_CLOSE, 0, 0);
+    });
+    HandleAbout(host.plugin_ref());
+  }
+  EXPECT_TRUE(captured);
 }
 
 // Called directly rather than through a dialog: the window manager would

@@ -20,6 +20,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
+#include "tests/windows/Screenshots.h"
 #include "win/LumivaneDialog.h"
 #include "win/OptionsDialog.h"
 #include "win/PreviewGeometry.h"
@@ -404,10 +405,10 @@ TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
   }));
 }
 
-// Makes the README's picture: LUMIVANE_SCREENSHOT names the PNG to write.
+// The picture of the README and of the user's guide's save section.
 TEST_F(OptionsDialogTest, ScreenshotOfAnAnimationWithThePreviewOn) {
-  const char* screenshot = std::getenv("LUMIVANE_SCREENSHOT");
-  if (screenshot == nullptr) GTEST_SKIP() << "LUMIVANE_SCREENSHOT not set";
+  const std::string screenshot = ScreenshotPath("options-dialog.png");
+  if (screenshot.empty()) GTEST_SKIP() << "LUMIVANE_SCREENSHOTS not set";
   ResizeFrameList(&frames_, 4);
   for (int i = 0; i < 4; ++i) {
     FillScenery(&frames_[i].pixels, 1600, 900, i);
@@ -422,6 +423,24 @@ TEST_F(OptionsDialogTest, ScreenshotOfAnAnimationWithThePreviewOn) {
     const RECT area = d.ClientRect(IDC_PREVIEW_AREA);
     const LONG middle = (area.top + area.bottom) / 2;
     d.Drag({area.left + 150, middle}, {area.left + 190, middle});
+    EXPECT_TRUE(d.Capture(screenshot));
+    d.Click(IDOK);
+  }));
+}
+
+// The user's guide's picture of a still: lossless, with the metadata it has.
+TEST_F(OptionsDialogTest, ScreenshotOfAStillWithMetadata) {
+  const std::string screenshot = ScreenshotPath("options-dialog-still.png");
+  if (screenshot.empty()) GTEST_SKIP() << "LUMIVANE_SCREENSHOTS not set";
+  ResizeFrameList(&frames_, 1);
+  FillScenery(&frames_[0].pixels, 1200, 800, 1);
+  Payload(kExifSlot, "Exif");
+  Payload(kIccSlot, "ICC profile");
+  config_.keep_exif = true;
+  config_.keep_color_profile = true;
+  config_.show_preview = true;
+  config_.quality = 100;
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
     EXPECT_TRUE(d.Capture(screenshot));
     d.Click(IDOK);
   }));
