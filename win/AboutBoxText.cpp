@@ -5,6 +5,5 @@
 std::string AboutText() {
   return std::string(kPluginName) + " " + kPluginVersion + "\r\nWebP " +
          FormatLibraryVersion(WebPGetDecoderVersion()) +
-         "\r\nA Photoshop plug-in for reading and writing WebP files.\r\n" LUMIVANE_COPYRIGHT
-         ". Apache License 2.0.";
+         "\r\nA Photoshop plug-in for reading and writing WebP files.\r\n" LUMIVANE_RIGHTS;
 }
