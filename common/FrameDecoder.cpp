@@ -36,6 +36,8 @@ void CreateFrameDecoder(FormatRecord* record, PluginData* data, int16_t* result)
   data->read_continue_took_frame = false;
 }
 
+namespace {
+
 bool DeliverNextFrame(FormatRecord* record, PluginData* data, int16_t* result, int32_t layerIndex) {
   if (data->anim_decoder == nullptr || !WebPAnimDecoderHasMoreFrames(data->anim_decoder)) {
     record->data = nullptr;
@@ -72,6 +74,24 @@ void RestartFrameDecoder(PluginData* data) {
   WebPAnimDecoderReset(data->anim_decoder);
   data->previous_timestamp = 0;
   data->read_continue_took_frame = false;
+}
+
+}  // namespace
+
+bool DeliverDocumentFrame(FormatRecord* record, PluginData* data, int16_t* result) {
+  const bool delivered = DeliverNextFrame(record, data, result, 0);
+  if (delivered && *result == noErr) data->read_continue_took_frame = true;
+  return delivered;
+}
+
+// The host may take the document's pixels before the layers or after them.
+// The layers are numbered from the first frame, so when read continue has
+// already taken frames the decoder starts again at layer 0, rather than
+// shifting every layer by those frames.
+bool DeliverLayerFrame(FormatRecord* record, PluginData* data, int16_t* result,
+                       int32_t layerIndex) {
+  if (layerIndex == 0 && data->read_continue_took_frame) RestartFrameDecoder(data);
+  return DeliverNextFrame(record, data, result, layerIndex);
 }
 
 void ReleaseFrameDecoder(FormatRecord* record, PluginData* data) {

@@ -11,15 +11,14 @@
 // frames, or its canvas differs from the size the host was told.
 void CreateFrameDecoder(FormatRecord* record, PluginData* data, int16_t* result);
 
-// Hands the decoder's next frame to the host. For an animated file the frame
-// also gets the layer name "Frame <layerIndex+1> (<duration> ms)". Returns
-// true when a frame was handed over; no frame left is not an error. A failed
-// decode stores readErr, a refused advanceState its code; releasing is the
-// caller's job.
-bool DeliverNextFrame(FormatRecord* record, PluginData* data, int16_t* result, int32_t layerIndex);
-
-// Starts the decoder again at the first frame, with durations counted from 0.
-void RestartFrameDecoder(PluginData* data);
+// Hand the decoder's next frame to the host: read continue's as the
+// document's pixels, read-layer continue's as the layer of that index. For an
+// animated file the frame also gets the layer name
+// "Frame <layerIndex+1> (<duration> ms)". Each returns true when a frame was
+// handed over; no frame left is not an error. A failed decode stores readErr,
+// a refused advanceState its code; releasing is the caller's job.
+bool DeliverDocumentFrame(FormatRecord* record, PluginData* data, int16_t* result);
+bool DeliverLayerFrame(FormatRecord* record, PluginData* data, int16_t* result, int32_t layerIndex);
 
 // The one release of anim_decoder: deletes it, clears the host's data pointer
 // and returns file_data (which the decoder reads from) to the host. Safe to

@@ -57,7 +57,8 @@ struct PluginData {
   WebPAnimDecoder* anim_decoder;
   int32_t previous_timestamp;
   // Read continue took a frame from the decoder: the layers then restart it,
-  // so that layer 0 is the first frame whichever selector comes first.
+  // so that layer 0 is the first frame whichever selector comes first. Past
+  // its initial value, set and cleared by the frame decoder only.
   bool read_continue_took_frame;
   unichar layer_name[256];
   const PSChannelPortsSuite1* channel_ports;

@@ -104,12 +104,8 @@ void ReadStart(FormatRecord* record, PluginData* data, int16_t* result) {
 }
 
 void ReadContinue(FormatRecord* record, PluginData* data, int16_t* result) {
-  const bool delivered = DeliverNextFrame(record, data, result, 0);
-  if (*result != noErr) {
-    ReleaseFrameDecoder(record, data);
-  } else if (delivered) {
-    data->read_continue_took_frame = true;
-  }
+  DeliverDocumentFrame(record, data, result);
+  if (*result != noErr) ReleaseFrameDecoder(record, data);
 }
 
 void ReadFinish(FormatRecord* record, PluginData* data, int16_t*) {
@@ -123,12 +119,7 @@ void ReadLayerStart(FormatRecord* record, PluginData* data, int16_t* result) {
 
 void ReadLayerContinue(FormatRecord* record, PluginData* data, int16_t* result) {
   // The host's layer field holds the index of the layer being read.
-  const int32_t layer_index = static_cast<int32_t>(record->layerData);
-  // The layers are numbered from the first frame, so frames that read
-  // continue already took are decoded again rather than shifting every layer
-  // by one.
-  if (layer_index == 0 && data->read_continue_took_frame) RestartFrameDecoder(data);
-  DeliverNextFrame(record, data, result, layer_index);
+  DeliverLayerFrame(record, data, result, static_cast<int32_t>(record->layerData));
   if (*result != noErr) ReleaseFrameDecoder(record, data);
 }
 
