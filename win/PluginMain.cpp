@@ -6,7 +6,7 @@
 #include <new>
 
 #include "common/EstimateSelectors.h"
-#include "common/FilterFileSelector.h"
+#include "common/FileAccess.h"
 #include "common/HostSuites.h"
 #include "common/PluginData.h"
 #include "common/PrepareSelectors.h"
