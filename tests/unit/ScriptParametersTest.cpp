@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/PrepareSelectors.h"
 #include "common/ScriptParameters.h"
 #include "tests/unit/SaveTestHost.h"
 
