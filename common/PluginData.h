@@ -1,5 +1,18 @@
 // The plug-in's one long-lived state block and the save settings it carries
 // from one save to the next.
+//
+// Every function of the plug-in sees this header, and reports failure in one
+// of three ways, by what it is:
+// - Selector operations and their steps (taking the record, the state block
+//   and the int16 result) store a host result code in *result and return
+//   normally; most steps do nothing when they find *result already non-zero,
+//   so a chain of steps stops at its first failure.
+// - Helpers that call the host (metadata to and from the host, the file
+//   primitives, host handles) return the host's OSErr, noErr on success; the
+//   operation that calls them stores it.
+// - Buffer, encoder and decoder steps (pixel buffers, libwebp) answer true or
+//   false, and their caller names the code: readErr on the open side, writErr
+//   on the save side, memFullErr where memory ran out.
 #pragma once
 
 #include <webp/decode.h>
