@@ -24,6 +24,9 @@ neither needs a file from outside the repository.
                                    20000 x 20000
       large-canvas.webp            the same claiming 4000 x 4000: an open
                                    that takes seconds
+      lossless.webp                cwebp -lossless: the first frame
+      mixed.webp                   img2webp: the first frame lossy, the
+                                   second lossless, played 3 times
 """
 
 import argparse
@@ -93,6 +96,9 @@ def write_webp(out):
     (out / "opaque.png").write_bytes(png(WIDTH, HEIGHT, bytes(
         b for i in range(0, len(opaque), 3) for b in opaque[i:i + 3] + b"\xff")))
     run("cwebp", "-quiet", "-q", "80", str(out / "opaque.png"), "-o", str(out / "opaque.webp"))
+    run("cwebp", "-quiet", "-lossless", str(out / "frame-1.png"), "-o", str(out / "lossless.webp"))
+    run("img2webp", "-loop", "3", "-lossy", str(out / "frame-1.png"), "-lossless",
+        str(out / "frame-2.png"), "-o", str(out / "mixed.webp"))
     write_damaged(out)
 
 

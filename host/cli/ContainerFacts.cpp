@@ -37,11 +37,17 @@ bool ReadContainerFacts(const std::string& bytes, ContainerFacts* facts) {
   facts->has_alpha =
       (flags & ALPHA_FLAG) != 0 ||
       (WebPGetFeatures(data.bytes, data.size, &features) == VP8_STATUS_OK && features.has_alpha);
-  if ((flags & ANIMATION_FLAG) == 0) return true;
+  const bool animated = (flags & ANIMATION_FLAG) != 0;
+  if (animated) facts->loop_count = int(WebPDemuxGetI(demuxer.get(), WEBP_FF_LOOP_COUNT));
   IteratorOwner frames;
   if (!WebPDemuxGetFrame(demuxer.get(), 1, &frames.iterator)) return true;
   do {
-    facts->durations.push_back(frames.iterator.duration);
+    const WebPData& frame = frames.iterator.fragment;
+    if (WebPGetFeatures(frame.bytes, frame.size, &features) == VP8_STATUS_OK) {
+      facts->lossy = facts->lossy || features.format == 1;
+      facts->lossless = facts->lossless || features.format == 2;
+    }
+    if (animated) facts->durations.push_back(frames.iterator.duration);
   } while (WebPDemuxNextFrame(&frames.iterator));
   return true;
 }

@@ -1,7 +1,8 @@
 // lumivane info FILE: the filter-file check through the loaded module and,
 // for a file it recognises, what read start describes (size, mode, frames,
 // the metadata handed to the host) without taking a frame, with whether the
-// file has alpha and its frames' durations read from the container.
+// file has alpha, whether its frames are lossy or lossless, and an
+// animation's durations and loop count read from the container.
 
 #include <cstdio>
 
@@ -24,16 +25,25 @@ void PrintPayload(const char* name, const std::optional<std::string>& payload) {
 void PrintFrames(int32_t count, const ContainerFacts& facts) {
   if (count <= 1) {
     std::printf("  one frame\n");
-    return;
-  }
-  std::printf("  %d frames", count);
-  if (facts.durations.size() == size_t(count)) {
-    for (size_t i = 0; i < facts.durations.size(); ++i) {
-      std::printf("%s%d", i == 0 ? ": " : ", ", facts.durations[i]);
+  } else {
+    std::printf("  %d frames", count);
+    if (facts.durations.size() == size_t(count)) {
+      for (size_t i = 0; i < facts.durations.size(); ++i) {
+        std::printf("%s%d", i == 0 ? ": " : ", ", facts.durations[i]);
+      }
+      std::printf(" ms");
     }
-    std::printf(" ms");
+    if (facts.loop_count == 0) {
+      std::printf("; loop count 0 (plays forever)\n");
+    } else {
+      std::printf("; loop count %d\n", facts.loop_count);
+    }
   }
-  std::printf("\n");
+  if (facts.lossy || facts.lossless) {
+    std::printf("  %s\n", !facts.lossless ? "lossy"
+                          : !facts.lossy  ? "lossless"
+                                          : "lossy and lossless frames");
+  }
 }
 
 void PrintDocument(const OpenDocument& document, const ContainerFacts& facts) {
