@@ -4,6 +4,9 @@
 #include <webp/decode.h>
 
 #include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "LumivaneVersion.h"
 #include "common/FormatLimits.h"
@@ -47,8 +50,11 @@ std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t heig
 
 int FinishWithViolations(const HostViolations& violations, int exit_code) {
   if (violations.empty()) return exit_code;
-  std::fprintf(stderr, "lumivane: the plug-in broke the host contract:\n%s",
-               violations.Report().c_str());
+  std::fprintf(stderr, "lumivane: the plug-in broke the host contract:\n");
+  std::istringstream lines(violations.Report());
+  for (std::string line; std::getline(lines, line);) {
+    std::fprintf(stderr, "lumivane:   %s\n", line.c_str());
+  }
   return kExitViolations;
 }
 
@@ -67,9 +73,27 @@ int main(int argc, char** argv) {
       ->envname("LUMIVANE_MODULE");
   // At most one, so that a word that is no command is named as unexpected.
   app.require_subcommand(0, 1);
+  // The commands, made after these settings, inherit them: a command hands
+  // the options it does not know to the program, so that --module may follow
+  // the command's name too; what nobody takes is named in the order given
+  // (CLI11's own error lists it backwards), before any command runs.
+  app.fallthrough();
+  app.allow_extras();
   AddInfoCommand(app, context);
   AddOpenCommand(app, context);
   AddSaveCommand(app, context);
+  app.parse_complete_callback([&app] {
+    const std::vector<std::string> extras = app.remaining(true);
+    if (extras.empty()) return;
+    throw CLI::ParseError(std::string(extras.size() == 1 ? "The following argument was"
+                                                         : "The following arguments were") +
+                              " not expected: " + CLI::detail::join(extras, " "),
+                          CLI::ExitCodes::ExtrasError);
+  });
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return std::string("lumivane: ") + error.what() +
+           "\nlumivane: run with --help for more information\n";
+  });
 
   UseBinaryStandardStreams();
   InstallInterruptHandlers();

@@ -3,6 +3,7 @@
 // replays a save, with the settings in the action's descriptor and no dialog.
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <new>
 
@@ -13,6 +14,7 @@
 #include "host/SaveSequence.h"
 #include "host/cli/CliCommand.h"
 #include "host/cli/ImageModes.h"
+#include "host/cli/InputFile.h"
 #include "host/cli/Interrupt.h"
 #include "host/cli/SaveTarget.h"
 #include "host/cli/TerminalProgress.h"
@@ -44,12 +46,32 @@ bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
 // The bytes of a picture's pixels as 8-bit RGBA.
 uint64_t RgbaBytes(int32_t width, int32_t height) { return uint64_t(width) * uint64_t(height) * 4; }
 
-// Reads one input; the exit code, with the message in *error.
+// Durations given with spaces (--durations 100 200 300) leave the numbers
+// after the first as inputs: for an input that is a plain number and no
+// file, the hint that the durations are one list.
+std::string DurationsHint(const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    std::error_code ignored;
+    if (!input.empty() && input.find_first_not_of("0123456789") == std::string::npos &&
+        !std::filesystem::exists(input, ignored)) {
+      return " (durations are one comma-separated list: --durations 100,200,300)";
+    }
+  }
+  return {};
+}
+
+// Reads one input, "-" from standard input; the exit code, with the message
+// in *error.
 int ReadInput(const std::string& input, RgbaImage* image, std::string* error) {
-  switch (ReadImageFile(input, kMaxWebPDimension, image, error)) {
+  InputFile file;
+  if (!file.Prepare(input, error)) return kExitEnvironment;
+  switch (ReadImageFile(file.path(), kMaxWebPDimension, image, error)) {
     case ImageRead::kDone:
       return kExitOk;
     case ImageRead::kUnreadable:
+      // The reader names the file it read: for "-" a copy of no interest.
+      if (input == "-") error->replace(error->find(file.path()), file.path().size(), "-");
+      *error += DurationsHint({input});
       return kExitEnvironment;
     case ImageRead::kTooLarge:
       *error = TooLargeForWebP(input, image->width, image->height);
@@ -59,6 +81,16 @@ int ReadInput(const std::string& input, RgbaImage* image, std::string* error) {
       return kExitFailed;
   }
   return kExitFailed;
+}
+
+// Several pictures without durations are layers of a still, which only
+// shows their merged picture.
+void NoteMergedStill(const SaveArguments& options) {
+  if (options.inputs.size() < 2 || !options.durations.empty()) return;
+  std::fprintf(stderr,
+               "lumivane: the %zu pictures are layers of a still image: only their merged picture "
+               "is saved (--durations D1,D2,... makes them an animation)\n",
+               options.inputs.size());
 }
 
 // The document of the pictures and metadata files; the exit code, with the
@@ -121,11 +153,13 @@ void WarnOfUnkeptMetadata(const SaveArguments& options) {
 
 int SaveDocument(const CliContext& context, const SaveArguments& options, uint64_t* needed) {
   if (!options.durations.empty() && options.durations.size() != options.inputs.size()) {
-    std::fprintf(stderr, "lumivane: --durations: %zu durations for %zu inputs\n",
-                 options.durations.size(), options.inputs.size());
+    std::fprintf(stderr, "lumivane: --durations: %zu durations for %zu inputs%s\n",
+                 options.durations.size(), options.inputs.size(),
+                 DurationsHint(options.inputs).c_str());
     return kExitUsage;
   }
   WarnOfUnkeptMetadata(options);
+  NoteMergedStill(options);
   std::string error;
   Document document;
   const int built = BuildDocument(options, &document, needed, &error);
@@ -191,10 +225,10 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
     exit_code = kExitEnvironment;
   }
   if (exit_code == kExitOk) {
-    // Standard output may be the file itself.
-    std::fprintf(target.to_standard_output() ? stderr : stdout, "%s: saved %zu %s as %s\n",
-                 options.output.c_str(), options.inputs.size(),
-                 options.inputs.size() == 1 ? "picture" : "pictures",
+    // Standard output may be the file itself; the line is then a message.
+    std::fprintf(target.to_standard_output() ? stderr : stdout, "%s%s: saved %zu %s as %s\n",
+                 target.to_standard_output() ? "lumivane: " : "", options.output.c_str(),
+                 options.inputs.size(), options.inputs.size() == 1 ? "picture" : "pictures",
                  document.layers.size() > 1 && !options.durations.empty() ? "an animation"
                                                                           : "a still image");
   }
@@ -223,7 +257,9 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   SaveArguments& options = *arguments;
   command->add_option("OUT", options.output, "the WebP file to write; - for standard output")
       ->required();
-  command->add_option("IN", options.inputs, "pictures (PNG, JPEG, BMP or TGA), one layer each")
+  command
+      ->add_option("IN", options.inputs,
+                   "pictures (PNG, JPEG, BMP or TGA), one layer each; - for standard input")
       ->required();
   command
       ->add_option("--quality", options.settings.quality,
@@ -243,11 +279,12 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
       "an animation plays once");
   command
       ->add_option("--durations", options.durations,
-                   "D1,D2,... ms: names the layers \"Frame i (D ms)\", which makes several "
-                   "inputs an animation")
+                   "one comma-separated list of milliseconds, 0 to 16777215 each: names the "
+                   "layers \"Frame i (D ms)\", which makes several inputs an animation")
+      ->type_name("100,200,300")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(CLI::Range(0, kMaxWebPFrameDuration));
+      ->check(CLI::Range(0, kMaxWebPFrameDuration).description(""));
   // Files are not checked here: one that cannot be read is exit code 3, as
   // for the pictures.
   command->add_option("--exif", options.exif_path,
