@@ -5,7 +5,8 @@
 #   scripts/demo.sh [FILE.webp]
 # Without a file it makes its own: four pictures with alpha (made by
 # scripts/make-samples.py) saved by `lumivane save` as an animation with EXIF.
-# The results go to build-native/demo/.
+# The results go to build-native/demo/; the re-save keeps the EXIF, XMP and
+# ICC profile that the open handed to the host.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,6 +43,8 @@ jq -r '"  \(.width) x \(.height), mode \(.mode_name), \(.depth) bits, \(.planes)
        "  layers: \(.layers | length)", (.layers[] | "    \(.name)  \(.png)"),
        "  EXIF: \(.exif // "none"), XMP: \(.xmp // "none"), ICC: \(.icc // "none")",
        "  history: \(.history // "none" | rtrimstr("\n"))"' "$document"
+echo "  (history: the note that the plug-in adds to the document's history at read finish,"
+echo "  the local time of the open)"
 
 # The layers of an animation go back as frames with the durations of their
 # names; a still document goes back as its composite.
@@ -53,9 +56,13 @@ if [[ $(jq '.layers | length' "$document") -gt 1 ]]; then
 else
   saved=("$out/opened/$(jq -r .composite "$document")")
 fi
-if [[ $(jq -r .exif "$document") != null ]]; then
-  saved+=(--exif "$out/opened/$(jq -r .exif "$document")" --keep-exif)
-fi
+# The metadata the host received goes back with each kind's keep flag.
+for kind in exif:--exif:--keep-exif xmp:--xmp:--keep-xmp icc:--icc:--keep-color-profile; do
+  IFS=: read -r key option flag <<<"$kind"
+  if [[ $(jq -r ".$key" "$document") != null ]]; then
+    saved+=("$option" "$out/opened/$(jq -r ".$key" "$document")" "$flag")
+  fi
+done
 run save "$out/saved.webp" "${saved[@]}"
 echo
 echo "What a saver writes:"
