@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/AnimationEncoder.h"
 #include "common/EncodeMonitor.h"
+#include "common/FrameEncoding.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "tests/unit/SaveTestHost.h"
 
