@@ -36,6 +36,10 @@ class PIDialog {
   void SetWindow(HWND dialog) { window_ = dialog; }
 
  protected:
+  // The members and the order the SDK's wrapper has, which the dialog's
+  // design keeps: RunModal stores the template id and the plug-in reference
+  // for a derived dialog, though none of the plug-in's reads them back, and
+  // takes a title that the SDK's callers pass and no Windows dialog shows.
   int32_t template_id_ = 0;
   HWND window_ = nullptr;
   SPPluginRef plugin_ref_ = nullptr;
