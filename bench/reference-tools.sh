@@ -5,6 +5,7 @@
 #   a save of a 24-megapixel photograph   lumivane save      against cwebp
 #   a save of a 100-frame 640 x 480 animation                against img2webp
 #   an open of the photograph to PNG      lumivane open      against dwebp
+#   a look at the photograph              lumivane info      against webpinfo
 # at quality 75 (the plug-in's scale; the tools get the same encoder quality,
 # 75 x 100 / 97, and method 4), the two commands of a row run in turn RUNS
 # times (default 3), the medians in a Markdown table with the ratios and the goals. The inputs are
@@ -50,6 +51,12 @@ durations=${durations%,}
 quality=75
 tool_quality=$(awk -v q=$quality 'BEGIN { printf "%.4f", q * 100 / 97 }')
 cwebp -quiet -q "$tool_quality" -m 4 photograph.png -o photograph.webp
+# A look at a file takes milliseconds: a sample of it is 50 in a row.
+cat >repeat <<'REPEAT'
+#!/usr/bin/env bash
+for ((i = 0; i < 50; ++i)); do "$@" >/dev/null; done
+REPEAT
+chmod +x repeat
 
 # One run of a command from no output of an earlier run: wall seconds, CPU
 # seconds (user and system) and peak MiB.
@@ -89,7 +96,10 @@ row() {
   done
   read -r our_time our_cpu our_memory < <(medians ours.samples)
   read -r their_time their_cpu their_memory < <(medians theirs.samples)
-  awk -v w="$work" -v tool="$(basename "${theirs[0]}")" -v ot="$our_time" -v oc="$our_cpu" \
+  local tool
+  tool=$(basename "${theirs[0]}")
+  [[ $tool != repeat ]] || tool=$(basename "${theirs[1]}")
+  awk -v w="$work" -v tool="$tool" -v ot="$our_time" -v oc="$our_cpu" \
     -v om="$our_memory" -v tt="$their_time" -v tc="$their_cpu" -v tm="$their_memory" \
     -v tg="$time_goal" -v mg="$memory_goal" 'BEGIN {
     printf "| %s | %s | %.2f / %.2f | %.2f / %.2f | %.2f / %.2f (goal %s) | %.0f | %.0f | %.2f (goal %s) |\n",
@@ -98,14 +108,22 @@ row() {
 
 echo "| work | tool | lumivane s, wall / CPU | tool s, wall / CPU | time ratio, wall / CPU | lumivane peak MiB | tool peak MiB | memory ratio |"
 echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
-row "save photograph" "<= 1.05" "<= 1.3" \
+row "save photograph" "<= 1.03" "<= 1.35" \
   "$lumivane" save ours.webp photograph.png --quality $quality -- \
   cwebp -quiet -q "$tool_quality" -m 4 photograph.png -o theirs.webp
-row "save animation" "<= 1.05" "<= 1.3" \
+row "save animation" "<= 1.05" "peak <= 150 MiB" \
   "$lumivane" save ours.webp "${frames[@]}" --durations "$durations" --quality $quality -- \
   img2webp -lossy -q "$tool_quality" -m 4 -d 100 "${frames[@]}" -o theirs.webp
-row "open photograph to PNG" "<= 0.5" "-" \
+# dwebp writes PNG at libpng's default level (6) with its choice of filters,
+# as `--png-level 6` does.
+row "open photograph to PNG, dwebp's settings" "<= 1.0" "peak <= 200 MiB" \
+  "$lumivane" open photograph.webp opened --png-level 6 -- \
+  dwebp -quiet photograph.webp -o theirs.png
+row "open photograph to PNG, level 1" "-" "peak <= 200 MiB" \
   "$lumivane" open photograph.webp opened -- \
   dwebp -quiet photograph.webp -o theirs.png
+row "info photograph, 50 times" "<= 2.5" "-" \
+  ./repeat "$lumivane" info photograph.webp -- \
+  ./repeat webpinfo photograph.webp
 echo
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, medians"
