@@ -43,9 +43,19 @@ LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM 
         SetDlgItemTextA(dialog, IDC_ABOUT_LINK, kDocumentationUrl);
         return TRUE;
       case WM_COMMAND:
-        if (LOWORD(wparam) != IDC_ABOUT_LINK) return FALSE;
-        OpenDocumentation();
-        return TRUE;
+        switch (LOWORD(wparam)) {
+          case IDC_ABOUT_LINK:
+            OpenDocumentation();
+            return TRUE;
+          // Esc and Enter: the dialog manager sends these instead of the key
+          // press while the link button has the focus.
+          case IDOK:
+          case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+          default:
+            return FALSE;
+        }
       default:
         return FALSE;
     }

@@ -85,3 +85,33 @@ TEST(AboutBox, AKeyOrTheCloseCommandClosesIt) {
     EXPECT_TRUE(closed) << message;
   }
 }
+
+// Esc becomes an IDCANCEL command of the dialog manager, which also sends
+// IDOK for Enter when no push button has the focus: both close the box
+// without opening the page. (Enter on the focused link button clicks it.)
+TEST(AboutBox, EscAndTheOkAndCancelCommandsCloseIt) {
+  DialogTestHost host;
+  ASSERT_TRUE(host.module_loaded());
+  const struct {
+    const char* name;
+    WORD key;     // queued as typed; 0: the command sent instead
+    int command;  // sent as the dialog manager sends it
+  } cases[] = {{"Esc", VK_ESCAPE, 0}, {"IDOK", 0, IDOK}, {"IDCANCEL", 0, IDCANCEL}};
+  for (const auto& c : cases) {
+    bool closed = false;
+    {
+      DialogDriver driver(kCaption, [&](DialogDriver& d) {
+        d.Focus(IDC_ABOUT_LINK);
+        if (c.key != 0) {
+          d.Press(c.key);
+        } else {
+          PostMessageA(d.dialog(), WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        }
+        closed = d.WaitClosed();
+      });
+      HandleAbout(host.plugin_ref());
+    }
+    EXPECT_TRUE(closed) << c.name;
+  }
+  EXPECT_TRUE(host.browsed_urls().empty());
+}
