@@ -1,6 +1,6 @@
 // What an encode reports as it goes, and how it learns that it must stop:
 // write start passes the host's progress bar and cancel button, the options
-// dialog's preview a check for input waiting in the dialog's queue.
+// dialog's preview job the stop signal that a settings change raises.
 #pragma once
 
 #include <cstddef>

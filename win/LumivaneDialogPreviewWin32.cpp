@@ -2,14 +2,12 @@
 // settings being edited, decoded back and drawn through the host's
 // displayPixels, with the file size in the preview box's caption, an overview
 // and a detail pane for large images and frame navigation for animations.
-// Everything runs inside paint handling; a settings change only drops the
-// file, and the next paint encodes once. That encode gives way to the user:
-// input waiting in the queue abandons it, and the paint after that input
-// starts again with the settings as they then are.
+// A job on the worker thread computes the file and its images; everything
+// that touches the host or a window stays here, on the dialog's thread, which
+// keeps the previous preview drawn, with the busy caption, while a job runs.
 #include <windowsx.h>
 
 #include "resources/ResourceIds.h"
-#include "win/InputWaiting.h"
 #include "win/LumivaneDialog.h"
 #include "win/PreviewGeometry.h"
 #include "win/PreviewImages.h"
@@ -77,8 +75,9 @@ void LumivaneDialog::ShowFrameControls(bool show) {
   }
 }
 
-bool LumivaneDialog::PreviewComputed() const {
-  return encoded_->bytes != nullptr && !decoded_frames_.empty();
+bool LumivaneDialog::ShownIsCurrent() const {
+  return shown_.file.bytes != nullptr && !shown_.decoded.empty() &&
+         SameFileSettings(shown_settings_, config_);
 }
 
 void LumivaneDialog::RequestAreaPaint(const VRect& area) {
@@ -86,42 +85,71 @@ void LumivaneDialog::RequestAreaPaint(const VRect& area) {
   InvalidateRect(window_, &r, FALSE);
 }
 
-void LumivaneDialog::InvalidatePreview() {
+void LumivaneDialog::RefreshPreview() {
   RequestAreaPaint(PreviewArea());
   if (!config_.show_preview) {
+    jobs_.Stop();
     SetPreviewCaption(kPreviewOffCaption);
-  } else if (!PreviewComputed()) {
-    // The paint that encodes may come before the box's own: the user must
-    // see at once that the click was taken and the file is being computed.
-    SetPreviewCaption(kPreviewPendingCaption);
-    UpdateWindow(preview_box_);
+    return;
   }
+  if (display_pixels_ == nullptr) {
+    FailPreview();
+    return;
+  }
+  if (ShownIsCurrent()) {
+    // Back to the settings on the screen: a job for others is of no use.
+    jobs_.Stop();
+    SetPreviewCaption(PreviewSizeCaption(shown_.file.size).c_str());
+    return;
+  }
+  SetPreviewCaption(kPreviewPendingCaption);
+  if (!jobs_.Request(config_)) FailPreview();
 }
 
-void LumivaneDialog::ShowPendingPreview(const VRect& area) {
-  SetPreviewCaption(kPreviewPendingCaption);
-  {
-    PaintScope paint(window_);
-    FillArea(paint.Context(), area);
+void LumivaneDialog::PreviewJobEnded() {
+  WriteConfig settings;
+  switch (jobs_.TakeEnded(&shown_, &settings)) {
+    case PreviewJobs::Ended::kFinished:
+      ShowFinishedJob(settings);
+      break;
+    case PreviewJobs::Ended::kFailed:
+      FailPreview();
+      break;
+    default:
+      break;
   }
-  // The controls one by one, not the dialog with its children: the dialog's
-  // own paint is the one running.
-  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    UpdateWindow(child);
+  if (closing_) EndWhenIdle();
+}
+
+void LumivaneDialog::ShowFinishedJob(const WriteConfig& settings) {
+  shown_settings_ = settings;
+  const size_t count = shown_.frame_count;
+  ResizeFrameList(&shown_.decoded, count);
+  if (!shown_.scaled.empty()) ResizeFrameList(&shown_.scaled, count);
+  if (config_.animation) {
+    frame_slider_.SetRange(0, static_cast<int32_t>(count - 1));
+    frame_box_.SetBounds(1, static_cast<int32_t>(count));
+    if (current_frame_ >= count) current_frame_ = count - 1;
+    frame_slider_.SetPosition(static_cast<int32_t>(current_frame_));
+    frame_box_.WriteNumber(static_cast<int32_t>(current_frame_ + 1));
+  } else {
+    current_frame_ = 0;
   }
+  if (shown_.scaled.empty()) FreePixelBuffer(&crop_buffer_);
+  crop_dirty_ = true;
+  SetPreviewCaption(PreviewSizeCaption(shown_.file.size).c_str());
+  RequestAreaPaint(PreviewArea());
 }
 
 void LumivaneDialog::DropPreview() {
-  ReleaseWebPData(encoded_);
-  ReleasePreviewImages();
+  ReleasePreviewJobImages(&shown_);
+  FreePixelBuffer(&crop_buffer_);
   crop_dirty_ = true;
 }
 
-void LumivaneDialog::ReleasePreviewImages() {
-  ClearFrameList(&decoded_frames_);
-  ClearFrameList(&scaled_frames_);
-  FreePixelBuffer(&crop_buffer_);
+void LumivaneDialog::WindowDestroyed() {
+  jobs_.Stop();
+  DropPreview();
 }
 
 void LumivaneDialog::MarkPreviewUnavailable() {
@@ -146,38 +174,16 @@ void LumivaneDialog::ClearPreviewArea() {
 }
 
 void LumivaneDialog::FailPreview() {
+  jobs_.Stop();
   MarkPreviewUnavailable();
   ClearPreviewArea();
-}
-
-bool LumivaneDialog::ComputePreviewImages(const VRect& area, EncodeMonitor* monitor) {
-  // Decoded frames without their file (or the reverse) cannot be trusted to
-  // belong to the current settings: start from nothing.
-  DropPreview();
-  if (!ComputePreview(frames_, config_, metadata_, encoded_, &decoded_frames_, monitor)) {
-    return false;
-  }
-  const uint64_t count = decoded_frames_.size();
-  if (config_.animation) {
-    frame_slider_.SetRange(0, static_cast<int32_t>(count - 1));
-    frame_box_.SetBounds(1, static_cast<int32_t>(count));
-    if (current_frame_ >= count) current_frame_ = count - 1;
-    frame_slider_.SetPosition(static_cast<int32_t>(current_frame_));
-    frame_box_.WriteNumber(static_cast<int32_t>(current_frame_ + 1));
-  } else {
-    current_frame_ = 0;
-  }
-  if (!ReduceForOverview(decoded_frames_, area, &scaled_frames_)) return false;
-  if (scaled_frames_.empty()) FreePixelBuffer(&crop_buffer_);
-  crop_dirty_ = !scaled_frames_.empty();
-  return true;
 }
 
 bool LumivaneDialog::CutDetail(const VRect& detail_pane) {
   // The detail buffer is only drawn beside an overview; a frame shown whole
   // needs no cut.
-  if (!scaled_frames_.empty()) {
-    const PixelBuffer& frame = decoded_frames_[current_frame_].pixels;
+  if (!shown_.scaled.empty()) {
+    const PixelBuffer& frame = shown_.decoded[current_frame_].pixels;
     FitDetailRegion(&crop_rect_, frame.width, frame.height, detail_pane);
     if (!CropPixelBuffer(&frame, &crop_buffer_, RectWidth(crop_rect_), RectHeight(crop_rect_),
                          crop_rect_.left, crop_rect_.top)) {
@@ -192,12 +198,12 @@ bool LumivaneDialog::DrawPreview(const VRect& area) {
   PaintScope paint(window_);
   HDC context = paint.Context();
   FillArea(context, area);
-  const PixelBuffer& frame = decoded_frames_[current_frame_].pixels;
-  if (scaled_frames_.empty()) {
+  const PixelBuffer& frame = shown_.decoded[current_frame_].pixels;
+  if (shown_.scaled.empty()) {
     const VRect at = CenterIn(area, frame.width, frame.height);
     return DrawPixels(frame, at.top, at.left, context);
   }
-  const PixelBuffer& scaled = scaled_frames_[current_frame_].pixels;
+  const PixelBuffer& scaled = shown_.scaled[current_frame_].pixels;
   const VRect overview_at = CenterIn(OverviewPane(area), scaled.width, scaled.height);
   const VRect detail_at = CenterIn(DetailPane(area), crop_buffer_.width, crop_buffer_.height);
   if (!DrawPixels(scaled, overview_at.top, overview_at.left, context)) return false;
@@ -220,26 +226,12 @@ void LumivaneDialog::PaintPreview() {
     return;
   }
   const VRect area = PreviewArea();
-  if (!PreviewComputed()) {
-    ShowPendingPreview(area);
-    InputWaitingMonitor input;
-    const bool computed = ComputePreviewImages(area, &input);
-    if (input.stopped()) {
-      // The user acted while the file was being computed. Nothing of that
-      // encode is kept and the caption still says "...": the loop handles the
-      // input first, and the paint after it encodes whatever settings stand.
-      DropPreview();
-      RequestAreaPaint(area);
-      return;
-    }
-    if (!computed) {
-      FailPreview();
-      return;
-    }
-    // The pending picture above validated the area.
-    RequestAreaPaint(area);
+  if (shown_.decoded.empty()) {
+    // The first job is still running: the caption says so.
+    PaintScope paint(window_);
+    FillArea(paint.Context(), area);
+    return;
   }
-  SetPreviewCaption(PreviewSizeCaption(encoded_->size).c_str());
   if (crop_dirty_ && !CutDetail(DetailPane(area))) {
     FailPreview();
     return;
@@ -247,7 +239,7 @@ void LumivaneDialog::PaintPreview() {
   if (config_.animation) {
     ShowFrameControls(true);
     WriteTextIfChanged(duration_label_,
-                       DurationText(decoded_frames_[current_frame_].duration_ms).c_str());
+                       DurationText(shown_.decoded[current_frame_].duration_ms).c_str());
   }
   if (!DrawPreview(area)) FailPreview();
 }
@@ -276,7 +268,7 @@ bool LumivaneDialog::DrawPixels(const PixelBuffer& pixels, int32_t top, int32_t 
 }
 
 void LumivaneDialog::ChangeFrame(int item) {
-  const uint64_t count = decoded_frames_.size();
+  const uint64_t count = shown_.decoded.size();
   int64_t frame = -1;
   if (item == IDC_FRAME_SLIDER) {
     frame = frame_slider_.Position();
@@ -296,14 +288,14 @@ void LumivaneDialog::ChangeFrame(int item) {
   // The detail region stays: the same place of the new frame is shown.
   current_frame_ = static_cast<uint64_t>(frame);
   crop_dirty_ = true;
-  InvalidatePreview();
+  RequestAreaPaint(PreviewArea());
 }
 
 void LumivaneDialog::PreviewMouse(int32_t x, int32_t y, bool left_button_down) {
-  if (!left_button_down || !config_.show_preview || scaled_frames_.empty()) return;
+  if (!left_button_down || !config_.show_preview || shown_.scaled.empty()) return;
   if (crop_buffer_.width <= 0 || crop_buffer_.height <= 0) return;
-  const PixelBuffer& frame = decoded_frames_[current_frame_].pixels;
-  const PixelBuffer& scaled = scaled_frames_[current_frame_].pixels;
+  const PixelBuffer& frame = shown_.decoded[current_frame_].pixels;
+  const PixelBuffer& scaled = shown_.scaled[current_frame_].pixels;
   const VRect placed = CenterIn(OverviewPane(PreviewArea()), scaled.width, scaled.height);
   int32_t left = 0;
   int32_t top = 0;
@@ -314,5 +306,5 @@ void LumivaneDialog::PreviewMouse(int32_t x, int32_t y, bool left_button_down) {
   if (left == crop_rect_.left && top == crop_rect_.top) return;
   crop_rect_ = VRect{top, left, top + crop_buffer_.height, left + crop_buffer_.width};
   crop_dirty_ = true;
-  InvalidatePreview();
+  RequestAreaPaint(PreviewArea());
 }

@@ -29,24 +29,28 @@ bool IsSliderId(int id) { return id == IDC_QUALITY_SLIDER || id == IDC_FRAME_SLI
 INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
+      if (current_dialog == nullptr) return TRUE;
       const int item = LOWORD(wparam);
-      if (current_dialog != nullptr) current_dialog->ControlChanged(item);
       if ((item == IDOK || item == IDCANCEL) && HIWORD(wparam) == 0) {
-        EndDialog(dialog, item);
+        current_dialog->Close(item);
+      } else {
+        current_dialog->ControlChanged(item);
       }
       return TRUE;
     }
+    case kPreviewJobEndedMessage:
+      if (current_dialog != nullptr) current_dialog->PreviewJobEnded();
+      return TRUE;
     case WM_DESTROY: {
       LumivaneDialog* closing = current_dialog;
       current_dialog = nullptr;
-      if (closing != nullptr) closing->ReleasePreviewImages();
+      if (closing != nullptr) closing->WindowDestroyed();
       return FALSE;
     }
     case WM_PAINT:
       if (current_dialog == nullptr) return FALSE;
       // Every way through the preview's paint begins and ends a paint of its
-      // own; the default handling would validate the area that an abandoned
-      // encode leaves due for the next paint.
+      // own.
       current_dialog->PaintPreview();
       return TRUE;
     case WM_INITDIALOG:
@@ -55,9 +59,9 @@ INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM 
       if (current_dialog == nullptr) return FALSE;
       current_dialog->SetWindow(dialog);
       current_dialog->InitControls();
-      // No encode yet: the window is not on the screen. The caption tells
-      // what the first paint, once the dialog is shown, will compute.
-      current_dialog->InvalidatePreview();
+      // With the preview on, its first job starts while the dialog is being
+      // shown.
+      current_dialog->RefreshPreview();
       return TRUE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -92,9 +96,20 @@ LumivaneDialog::LumivaneDialog(const WriteConfig& settings,
       frames_(document_frames),
       not_eight_bit_(document_not_eight_bit),
       encoded_(encoded_file),
-      display_pixels_(display) {}
+      display_pixels_(display),
+      jobs_(PreviewJobs::Steps{
+          [this](PreviewJobImages* images) {
+            return PreparePreviewImages(*frames_, PreviewArea(), images);
+          },
+          [this](const WriteConfig& settings, PreviewJobImages* images, EncodeMonitor* monitor) {
+            return ComputePreviewImages(*frames_, settings, metadata_, images, monitor);
+          },
+          [this] { PostMessageA(window_, kPreviewJobEndedMessage, 0, 0); }}) {}
 
-LumivaneDialog::~LumivaneDialog() { ReleasePreviewImages(); }
+LumivaneDialog::~LumivaneDialog() {
+  DropPreview();
+  // jobs_, the last member, goes first and waits for the worker.
+}
 
 INT_PTR LumivaneDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
   template_id_ = id;
@@ -124,8 +139,7 @@ void LumivaneDialog::InitControls() {
 
   current_frame_ = 0;
   crop_rect_ = VRect{0, 0, 0, 0};
-  ReleasePreviewImages();
-  crop_dirty_ = true;
+  DropPreview();
 
   SetWindowTextA(settings_label_, SettingsLabel(config_.animation, not_eight_bit_).c_str());
   quality_slider_.SetPosition(config_.quality);
@@ -158,22 +172,49 @@ template <typename T>
 void LumivaneDialog::ChangeSetting(T* setting, T value) {
   if (*setting == value) return;
   *setting = value;
-  DropAndRefresh();
+  SettingChanged();
 }
 
-void LumivaneDialog::DropAndRefresh() {
-  DropPreview();
-  InvalidatePreview();
+void LumivaneDialog::SettingChanged() {
+  if (!config_.show_preview) DropPreview();
+  RefreshPreview();
+}
+
+void LumivaneDialog::Close(int answer) {
+  if (closing_) return;
+  closing_ = true;
+  close_answer_ = answer;
+  jobs_.Stop();
+  if (!jobs_.Idle()) {
+    // The stopped job ends at the encoder's next question; meanwhile the
+    // dialog answers messages but takes no more input.
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      EnableWindow(child, FALSE);
+    }
+  }
+  EndWhenIdle();
+}
+
+void LumivaneDialog::EndWhenIdle() {
+  if (!jobs_.Idle()) return;
+  if (close_answer_ == IDOK && ShownIsCurrent()) {
+    ReleaseWebPData(encoded_);
+    *encoded_ = shown_.file;
+    shown_.file = WebPData{};
+  }
+  EndDialog(window_, close_answer_);
 }
 
 void LumivaneDialog::ControlChanged(int item) {
+  if (closing_) return;
   switch (item) {
     case IDC_QUALITY_SLIDER: {
       const int32_t position = quality_slider_.Position();
       if (position == config_.quality) return;
       config_.quality = position;
       quality_box_.WriteNumberIfChanged(position);
-      DropAndRefresh();
+      SettingChanged();
       return;
     }
     case IDC_QUALITY_BOX: {
@@ -181,7 +222,7 @@ void LumivaneDialog::ControlChanged(int item) {
       if (value == -1 || value > 100 || value == config_.quality) return;
       config_.quality = value;
       quality_slider_.SetPosition(value);
-      DropAndRefresh();
+      SettingChanged();
       return;
     }
     case IDC_FASTEST_BUTTON:
@@ -203,11 +244,12 @@ void LumivaneDialog::ControlChanged(int item) {
       ChangeSetting(&config_.loop_forever, IsChecked(loop_forever_box_));
       return;
     case IDC_PREVIEW_BOX: {
-      // Switching the preview keeps the encoded file: on again is a repaint.
+      // Switching the preview off stops its job and keeps what is shown: on
+      // again with the same settings is a repaint.
       const bool checked = IsChecked(preview_box_);
       if (checked == config_.show_preview) return;
       config_.show_preview = checked;
-      InvalidatePreview();
+      RefreshPreview();
       return;
     }
     case IDC_FRAME_SLIDER:

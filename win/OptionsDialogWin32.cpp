@@ -8,6 +8,5 @@ bool RunOptionsDialog(WriteConfig* config, const MetadataSlot slots[kMetadataSlo
   LumivaneDialog dialog(*config, slots, frames, not_eight_bit, encoded, display_pixels);
   const INT_PTR answer = dialog.RunModal(plugin_ref, nullptr, IDD_OPTIONS);
   if (answer == IDOK) *config = dialog.Settings();
-  dialog.ReleasePreviewImages();
   return answer == IDOK;
 }

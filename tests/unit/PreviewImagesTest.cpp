@@ -69,6 +69,17 @@ void ExpectSamePixels(const PixelBuffer& document, const PixelBuffer& decoded) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+// A preview area that takes the test's documents whole.
+constexpr VRect kLargeArea{0, 0, 1000, 1000};
+
+// A job's two halves on this thread, as the dialog runs them on two.
+bool Compute(const FrameList& frames, const WriteConfig& settings,
+             const MetadataSlot metadata[kMetadataSlotCount], PreviewJobImages* images,
+             const VRect& area = kLargeArea) {
+  return PreparePreviewImages(frames, area, images) &&
+         ComputePreviewImages(frames, settings, metadata, images, nullptr);
+}
+
 }  // namespace
 
 TEST(PreviewImages, StillPreviewIsTheWholeFileWithMetadataDecodedBack) {
@@ -77,12 +88,13 @@ TEST(PreviewImages, StillPreviewIsTheWholeFileWithMetadataDecodedBack) {
   FrameList frames;
   ResizeFrameList(&frames, 1);
   FillFrame(&frames[0].pixels, 40, 30, 0);
-  WebPData encoded = {};
-  FrameList decoded;
-  ASSERT_TRUE(ComputePreview(&frames, Lossless(false), metadata.slots, &encoded, &decoded));
+  PreviewJobImages images;
+  ASSERT_TRUE(Compute(frames, Lossless(false), metadata.slots, &images));
+  const WebPData& encoded = images.file;
   EXPECT_TRUE(HasChunk(encoded, "EXIF"));
-  ASSERT_EQ(decoded.size(), 1u);
-  ExpectSamePixels(frames[0].pixels, decoded[0].pixels);
+  ASSERT_EQ(images.frame_count, 1u);
+  EXPECT_TRUE(images.scaled.empty());
+  ExpectSamePixels(frames[0].pixels, images.decoded[0].pixels);
 
   // The same file as the write path makes from the same pixels and settings.
   WebPData written = {};
@@ -92,8 +104,7 @@ TEST(PreviewImages, StillPreviewIsTheWholeFileWithMetadataDecodedBack) {
   EXPECT_EQ(std::memcmp(written.bytes, encoded.bytes, encoded.size), 0);
 
   ReleaseWebPData(&written);
-  ReleaseWebPData(&encoded);
-  ClearFrameList(&decoded);
+  ReleasePreviewJobImages(&images);
   ClearFrameList(&frames);
   EXPECT_EQ(host.live_buffers(), 0u);
 }
@@ -108,20 +119,38 @@ TEST(PreviewImages, AnimationPreviewHasEveryFrameWithItsDuration) {
     FillFrame(&frames[i].pixels, 24, 16, i * 50);
     frames[i].duration_ms = durations[i];
   }
-  WebPData encoded = {};
-  FrameList decoded;
-  ASSERT_TRUE(ComputePreview(&frames, Lossless(true), metadata.slots, &encoded, &decoded));
-  ASSERT_EQ(decoded.size(), 3u);
+  PreviewJobImages images;
+  ASSERT_TRUE(Compute(frames, Lossless(true), metadata.slots, &images));
+  ASSERT_EQ(images.frame_count, 3u);
   for (int i = 0; i < 3; ++i) {
-    ExpectSamePixels(frames[i].pixels, decoded[i].pixels);
+    ExpectSamePixels(frames[i].pixels, images.decoded[i].pixels);
     // The last frame's duration is what the encoder gives it; the others
     // come back exactly.
     if (i < 2) {
-      EXPECT_EQ(decoded[i].duration_ms, durations[i]) << i;
+      EXPECT_EQ(images.decoded[i].duration_ms, durations[i]) << i;
     }
   }
-  ReleaseWebPData(&encoded);
-  ClearFrameList(&decoded);
+  ReleasePreviewJobImages(&images);
+  ClearFrameList(&frames);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+// An encoder that merges frames which do not change gives a file of fewer
+// frames than the document: the job reports how many.
+TEST(PreviewImages, AnAnimationOfRepeatedFramesDecodesToTheFilesFrames) {
+  SaveTestHost host;
+  Slots metadata("");
+  FrameList frames;
+  ResizeFrameList(&frames, 3);
+  for (int i = 0; i < 3; ++i) {
+    FillFrame(&frames[i].pixels, 16, 16, i == 2 ? 90 : 0);
+    frames[i].duration_ms = 50;
+  }
+  PreviewJobImages images;
+  ASSERT_TRUE(Compute(frames, Lossless(true), metadata.slots, &images));
+  EXPECT_EQ(images.frame_count, 2u);
+  EXPECT_EQ(images.decoded[0].duration_ms, 100) << "the repeated frame's time is the first's";
+  ReleasePreviewJobImages(&images);
   ClearFrameList(&frames);
   EXPECT_EQ(host.live_buffers(), 0u);
 }
@@ -140,35 +169,47 @@ TEST(PreviewImages, RefusesWhatCannotBePreviewed) {
     bool animation;
     bool fail_buffers;
   } cases[] = {
-      {"no frame list", nullptr, false, false},
       {"a still of two frames", &two, false, false},
       {"an animation without frames", &none, true, false},
       {"no memory for the decoded frames", &two, true, true},
   };
   for (const Case& c : cases) {
-    WebPData encoded = {};
-    FrameList decoded;
+    PreviewJobImages images;
     host.fail_buffer_ = c.fail_buffers;
-    EXPECT_FALSE(
-        ComputePreview(c.frames, Lossless(c.animation), metadata.slots, &encoded, &decoded))
-        << c.name;
+    EXPECT_FALSE(Compute(*c.frames, Lossless(c.animation), metadata.slots, &images)) << c.name;
     host.fail_buffer_ = false;
-    ReleaseWebPData(&encoded);
-    ClearFrameList(&decoded);
+    ReleasePreviewJobImages(&images);
   }
+  // The job decodes only into what was prepared for it: the host's thread
+  // alone asks for memory.
   const uint8_t junk[] = "RIFF\x04\0\0\0WEBPjunk";
   const WebPData not_webp = {junk, sizeof junk};
   FrameList decoded;
-  EXPECT_FALSE(DecodeAnimationPreview(not_webp, &decoded));
+  size_t count = 0;
+  EXPECT_FALSE(DecodeAnimationPreview(not_webp, &decoded, &count));
   PixelBuffer still = {};
   EXPECT_FALSE(DecodeStillPreview(not_webp, &still));
-  ClearFrameList(&decoded);
+  PreviewJobImages images;
+  ASSERT_TRUE(Compute(two, Lossless(true), metadata.slots, &images));
+  PixelBuffer other_size = {};
+  ASSERT_TRUE(AllocatePixelBuffer(&other_size, 8, 9, 4, 8));
+  const int requests = host.buffer_requests();
+  EXPECT_FALSE(DecodeStillPreview(images.file, &other_size)) << "a buffer of another size";
+  FrameList one;
+  ResizeFrameList(&one, 1);
+  ASSERT_TRUE(AllocatePixelBuffer(&one[0].pixels, 8, 8, 4, 8));
+  EXPECT_FALSE(DecodeAnimationPreview(images.file, &one, &count)) << "more frames than prepared";
+  EXPECT_EQ(host.buffer_requests(), requests + 1) << "only the test asked for memory";
+  FreePixelBuffer(&other_size);
+  ClearFrameList(&one);
+  ReleasePreviewJobImages(&images);
   ClearFrameList(&two);
   EXPECT_EQ(host.live_buffers(), 0u);
 }
 
 TEST(PreviewImages, OverviewOnlyForFramesLargerThanTheArea) {
   SaveTestHost host;
+  Slots metadata("");
   // The overview pane is 193 x 96: from left + 2 to right - 100 - 5.
   const VRect area{0, 0, 100, 300};
   struct Case {
@@ -181,19 +222,21 @@ TEST(PreviewImages, OverviewOnlyForFramesLargerThanTheArea) {
       {2000, 50, true, 193, 4},
   };
   for (const Case& c : cases) {
-    FrameList decoded;
-    ResizeFrameList(&decoded, 2);
-    FillFrame(&decoded[0].pixels, c.width, c.height, 0);
-    FillFrame(&decoded[1].pixels, c.width, c.height, 1);
-    FrameList scaled;
-    ASSERT_TRUE(ReduceForOverview(decoded, area, &scaled)) << c.width;
-    ASSERT_EQ(scaled.size(), c.reduced ? 2u : 0u) << c.width;
-    for (const FrameBuffer& frame : scaled) {
+    FrameList frames;
+    ResizeFrameList(&frames, 2);
+    FillFrame(&frames[0].pixels, c.width, c.height, 0);
+    FillFrame(&frames[1].pixels, c.width, c.height, 1);
+    frames[0].duration_ms = frames[1].duration_ms = 30;
+    PreviewJobImages images;
+    ASSERT_TRUE(Compute(frames, Lossless(true), metadata.slots, &images, area)) << c.width;
+    ASSERT_EQ(images.scaled.size(), c.reduced ? 2u : 0u) << c.width;
+    for (const FrameBuffer& frame : images.scaled) {
       EXPECT_EQ(frame.pixels.width, c.scaled_width) << c.width;
       EXPECT_EQ(frame.pixels.height, c.scaled_height) << c.width;
+      EXPECT_EQ(frame.duration_ms, 30) << c.width;
     }
-    ClearFrameList(&scaled);
-    ClearFrameList(&decoded);
+    ReleasePreviewJobImages(&images);
+    ClearFrameList(&frames);
   }
   EXPECT_EQ(host.live_buffers(), 0u);
 }

@@ -55,12 +55,13 @@ class DialogDriver {
   // The control that has the keyboard focus, read without waiting for the
   // dialog's thread.
   HWND Focused() const;
-  // Waits until the dialog's thread stops answering: the preview is
-  // encoding. False if that does not happen within a few seconds.
-  bool WaitBusy() const;
-  // A control's text as the window manager holds it, read without waiting
-  // for the dialog's thread (so not for edit boxes).
-  std::string TextWhileBusy(int id) const;
+  // The options dialog: waits until its preview caption no longer says that
+  // the preview is being computed (its job has ended), then settles. False
+  // if that does not happen within the seconds given.
+  bool WaitPreview(int seconds = 60);
+  // The longest time, in milliseconds, that the dialog's thread took to
+  // answer a message over `milliseconds` of asking every 2 ms.
+  int LongestUnanswered(int milliseconds) const;
   void PostClose();
   // True once the dialog's window is gone (within the seconds given).
   bool WaitClosed(int seconds = 5) const;

@@ -4,11 +4,14 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "host/GdiDisplayPixels.h"
+#include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
+#include "win/PreviewText.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -129,20 +132,28 @@ HWND DialogDriver::Focused() const {
   return info.hwndFocus;
 }
 
-bool DialogDriver::WaitBusy() const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline && IsWindow(dialog_)) {
-    DWORD_PTR answer = 0;
-    if (SendMessageTimeoutA(dialog_, WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer) == 0) return true;
-    Sleep(5);
+bool DialogDriver::WaitPreview(int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (IsWindow(dialog_) && Text(IDC_PREVIEW_BOX) == kPreviewPendingCaption) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Sleep(10);
   }
-  return false;
+  Settle();
+  return IsWindow(dialog_);
 }
 
-std::string DialogDriver::TextWhileBusy(int id) const {
-  wchar_t text[256] = {};
-  const int length = InternalGetWindowText(Item(id), text, 256);
-  return std::string(text, text + length);
+int DialogDriver::LongestUnanswered(int milliseconds) const {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  Clock::duration longest{};
+  while (Clock::now() < end && IsWindow(dialog_)) {
+    const auto asked = Clock::now();
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(dialog_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    longest = std::max(longest, Clock::now() - asked);
+    Sleep(2);
+  }
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
 }
 
 void DialogDriver::Click(int id) {

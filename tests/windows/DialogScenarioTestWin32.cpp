@@ -13,6 +13,7 @@
 
 #include "host/Document.h"
 #include "host/GdiDisplayPixels.h"
+#include "host/PluginModule.h"
 #include "host/SaveSequence.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/ModuleUnderTest.h"
@@ -81,6 +82,7 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
     EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
     d.Click(IDC_PREVIEW_BOX);
     d.MoveSlider(IDC_QUALITY_SLIDER, 55);
+    ASSERT_TRUE(d.WaitPreview());
     caption = d.Text(IDC_PREVIEW_BOX);
     reads_before_ok = host.faults().CallCount(HostCall::kChannelPortsReadPixels);
     d.Click(IDOK);
@@ -103,6 +105,7 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
       [&](DialogDriver& d) {
         EXPECT_TRUE(d.Checked(IDC_PREVIEW_BOX));
         EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 55);
+        ASSERT_TRUE(d.WaitPreview());
         EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), caption);
         d.MoveSlider(IDC_QUALITY_SLIDER, 5);
         d.Click(IDCANCEL);
@@ -133,6 +136,7 @@ TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSave
   const std::string path = ScratchFile("undrawn.webp", "");
   const SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
     d.Click(IDC_PREVIEW_BOX);
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview is unavailable.");
     EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
     d.Click(IDOK);
@@ -142,6 +146,42 @@ TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSave
   EXPECT_FALSE(FileBytes(path).empty()) << "write start encodes when the preview has no file";
   host.CheckTeardown();
   EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
+}
+
+// The preview's worker is a thread of the module. Once the save has ended and
+// the host has unloaded the module, threads still start and end: nothing of
+// the module stays behind to be called when a thread ends (a per-thread
+// destructor of its C++ runtime would be, and crash the process).
+TEST(SaveDialogScenario, TheModuleUnloadsCleanlyAfterAPreviewOnItsWorker) {
+  // A copy of its own, so that this load is the module's only one.
+  char folder[MAX_PATH] = {};
+  GetTempPathA(sizeof folder, folder);
+  const std::string copy = std::string(folder) + "lumivane-unload.8bi";
+  ASSERT_TRUE(CopyFileA(ModuleUnderTest().path().c_str(), copy.c_str(), FALSE));
+  std::string error;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(copy, &error);
+  ASSERT_NE(module, nullptr) << error;
+  {
+    SimulatedHost host(*module);
+    host.hooks().display_pixels = GdiDisplayPixels;
+    const Document document = Picture(200, 150);
+    const SaveOutcome outcome =
+        SaveWithDialog(host, document, ScratchFile("unload.webp", ""), [&](DialogDriver& d) {
+          d.Click(IDC_PREVIEW_BOX);
+          ASSERT_TRUE(d.WaitPreview());
+          d.Click(IDOK);
+        });
+    EXPECT_EQ(outcome.result, 0) << outcome.failed_step;
+    host.CheckTeardown();
+  }
+  module.reset();
+  EXPECT_EQ(GetModuleHandleA(copy.c_str()), nullptr) << "the module is still loaded";
+  HANDLE thread = CreateThread(
+      nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  DeleteFileA(copy.c_str());
 }
 
 TEST(AboutScenario, TheLinkBrowsesThroughTheHostOncePerClickWithTheSuiteAcquiredOnce) {

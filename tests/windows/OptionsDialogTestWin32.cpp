@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/LumivaneEncodeUtils.h"
 #include "common/MetadataExport.h"
@@ -68,6 +69,20 @@ void FillScenery(PixelBuffer* buffer, int32_t width, int32_t height, int frame) 
   }
 }
 
+// Fine noise that takes the encoder a long time at Slowest, so that the
+// preview's job is still running while a test acts.
+void FillNoise(PixelBuffer* buffer, int32_t width, int32_t height) {
+  ASSERT_TRUE(AllocatePixelBuffer(buffer, width, height, 4, 8));
+  uint32_t noise = 2463534242u;
+  uint8_t* p = static_cast<uint8_t*>(buffer->data);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height * 4; ++i) {
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    p[i] = static_cast<uint8_t>(noise);
+  }
+}
+
 int32_t ColumnOf(const DrawnPixels& drawing) {
   return drawing.first_pixel[0] + 256 * drawing.first_pixel[1];
 }
@@ -88,6 +103,11 @@ class OptionsDialogTest : public testing::Test {
   void Still(int32_t width, int32_t height) {
     ResizeFrameList(&frames_, 1);
     FillColumns(&frames_[0].pixels, width, height, 40);
+  }
+  // A still whose encode at Slowest takes long.
+  void SlowStill() {
+    ResizeFrameList(&frames_, 1);
+    FillNoise(&frames_[0].pixels, 3000, 2000);
   }
   void Animation(std::initializer_list<int32_t> durations, int32_t width, int32_t height) {
     ResizeFrameList(&frames_, durations.size());
@@ -252,6 +272,7 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
   config_.keep_exif = true;
   std::string caption;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     caption = d.Text(IDC_PREVIEW_BOX);
     const int allocations = host_.buffer_allocations();
     const size_t draws = host_.drawn().size();
@@ -267,8 +288,9 @@ TEST_F(OptionsDialogTest, PreviewEncodesOnceAndItsFileIsTheOneKept) {
     EXPECT_EQ(host_.buffer_allocations(), allocations);
     EXPECT_GT(host_.drawn().size(), draws);
 
-    // A change of setting encodes once, at the next paint.
+    // A change of setting encodes once.
     d.Click(IDC_SLOWEST_BUTTON);
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_EQ(host_.buffer_allocations(), allocations + 1) << "one decoded image";
     EXPECT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: "));
     EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
@@ -295,6 +317,7 @@ TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) 
   Still(32, 32);
   config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     RECT caption = d.ClientRect(IDC_PREVIEW_BOX);
     caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
     ASSERT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
@@ -320,8 +343,10 @@ TEST_F(OptionsDialogTest, KeepingTheColorProfileDrawsColourManaged) {
   Payload(kIccSlot, "icc profile");
   config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_EQ(host_.drawn().back().color_management, 3u);
     d.Click(IDC_KEEP_COLOR_PROFILE_BOX);
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_EQ(host_.drawn().back().color_management, 0u);
     d.Click(IDOK);
   }));
@@ -333,6 +358,7 @@ TEST_F(OptionsDialogTest, LargeImageShowsOverviewAndDetailMovedByClickAndDrag) {
   config_.quality = 100;  // lossless, so the columns survive
   config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     const VRect area = [&] {
       const RECT r = d.ClientRect(IDC_PREVIEW_AREA);
       return VRect{r.top, r.left, r.bottom, r.right};
@@ -380,6 +406,7 @@ TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
   config_.quality = 100;
   config_.show_preview = true;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     ASSERT_TRUE(d.Visible(IDC_FRAME_SLIDER) && d.Visible(IDC_FRAME_BOX) &&
                 d.Visible(IDC_DURATION_LABEL));
     EXPECT_EQ(d.SliderMaximum(IDC_FRAME_SLIDER), 2);
@@ -418,6 +445,7 @@ TEST_F(OptionsDialogTest, ScreenshotOfAnAnimationWithThePreviewOn) {
   config_.show_preview = true;
   config_.quality = 80;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     d.MoveSlider(IDC_FRAME_SLIDER, 2);
     // Drag the detail region onto the disc.
     const RECT area = d.ClientRect(IDC_PREVIEW_AREA);
@@ -451,11 +479,13 @@ TEST_F(OptionsDialogTest, FailingDisplayPixelsMakesThePreviewUnavailableAndTheDi
   config_.show_preview = true;
   host_.set_fail_display(true);
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview is unavailable.");
     EXPECT_GE(CaptionSpare(d.Item(IDC_PREVIEW_BOX)), 0) << "the caption is cut";
     EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
     host_.set_fail_display(false);
     d.Click(IDC_PREVIEW_BOX);  // switching on again retries
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
     EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
     d.MoveSlider(IDC_QUALITY_SLIDER, 20);
@@ -489,124 +519,70 @@ bool WaitFor(const std::function<bool()>& done) {
   return done();
 }
 
-// What one completed encode of an image larger than the preview area asks of
-// the host: its decoded image, the overview and the detail. An abandoned
-// encode asks for nothing.
-constexpr int kPerEncode = 3;
-
-// The part of the preview switch where its caption is drawn, beside the glyph.
-RECT CaptionArea(const DialogDriver& d) {
-  RECT caption = d.ClientRect(IDC_PREVIEW_BOX);
-  caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
-  return caption;
+// The dialog's thread answered a message while the job was running.
+void ExpectAnswersWhileComputing(DialogDriver& d) {
+  EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), kPreviewPendingCaption) << "answered only after the job";
 }
 
 }  // namespace
 
-// The dialog opens with the preview remembered on, on an image whose encode
-// takes a long time. The dialog is on the screen, caption "Preview: ..."
-// included, while that encode runs, and a key or a click queued meanwhile
-// closes it without the encode finishing: nothing is decoded and no file is
-// kept, so after OK write start encodes.
-TEST_F(OptionsDialogTest, TheFirstEncodeRunsOnTheScreenAndGivesWayToCancelAndOk) {
-  // LUMIVANE_EMULATED: the program runs in the emulated arm64 Wine
-  // (scripts/arm64-wine-run.sh), where Wine paints the dialog and routes the
-  // queued click later than the times this test allows.
-  if (std::getenv("LUMIVANE_EMULATED") != nullptr) {
-    GTEST_SKIP() << "under emulation the dialog is painted and given the queued input too late "
-                    "for this test's times";
-  }
-  const struct {
-    const char* name;
-    WORD key;  // 0: a click on Cancel
-    bool accepted;
-  } cases[] = {{"Esc", VK_ESCAPE, false}, {"Enter", VK_RETURN, true}, {"Cancel clicked", 0, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Still(3000, 2000);
-    config_.quality = 100;
-    config_.compression = 2;
-    config_.show_preview = true;
-    const int allocations = host_.buffer_allocations();
-    bool closed = false;
-    const bool accepted = Run(
-        [&](DialogDriver& d) {
-          ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
-          EXPECT_EQ(d.TextWhileBusy(IDC_PREVIEW_BOX), "Preview: ...");
-          EXPECT_GT(d.DarkPixels(CaptionArea(d)), 40) << "the caption is not on the screen";
-          EXPECT_GT(d.DarkPixels(d.ClientRect(IDCANCEL)), 0) << "the dialog is not drawn";
-          if (c.key != 0) {
-            d.Press(c.key);
-          } else {
-            d.PressMouse(IDCANCEL);
-          }
-          // Long enough for a slow machine to reach the encoder's next
-          // question; without one the encode would run for many times this.
-          closed = d.WaitClosed(60);
-        },
-        DialogDriver::Start::kShown);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(accepted, c.accepted);
-    EXPECT_EQ(encoded_.bytes, nullptr) << "the abandoned encode left a file";
-    EXPECT_EQ(host_.buffer_allocations(), allocations) << "the abandoned encode was decoded";
-    ClearFrameList(&frames_);
-  }
+// A change while the preview is shown starts a job on the worker: the dialog
+// keeps answering, says "Preview: ..." and keeps the last preview drawn, also
+// when it has to paint it again. Switching the preview off stops the job,
+// whose memory goes back to the host.
+TEST_F(OptionsDialogTest, WhileAJobRunsTheLastPreviewStaysAndTheSwitchStopsIt) {
+  SlowStill();
+  config_.quality = 90;
+  config_.compression = 0;
+  config_.show_preview = true;
+  EXPECT_FALSE(Run(
+      [&](DialogDriver& d) {
+        ASSERT_TRUE(d.WaitPreview()) << "the first preview never came";
+        const int outstanding = host_.outstanding_buffers();
+        const size_t draws = host_.drawn().size();
+        d.PressMouse(IDC_SLOWEST_BUTTON);
+        ASSERT_TRUE(WaitFor([&] { return d.Checked(IDC_SLOWEST_BUTTON); }));
+        ExpectAnswersWhileComputing(d);
+        EXPECT_GT(host_.outstanding_buffers(), outstanding) << "the job has memory of its own";
+        d.CoverAndUncover();
+        EXPECT_GT(host_.drawn().size(), draws) << "the last preview was not drawn again";
+        ExpectAnswersWhileComputing(d);
+
+        d.PressMouse(IDC_PREVIEW_BOX);
+        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_PREVIEW_BOX) == kPreviewOffCaption; }));
+        EXPECT_TRUE(WaitFor([&] { return host_.outstanding_buffers() == outstanding; }))
+            << "the stopped job's memory was not released";
+        d.Press(VK_ESCAPE);
+        EXPECT_TRUE(d.WaitClosed(60));
+      },
+      DialogDriver::Start::kShown));
 }
 
-// Switching the preview on shows "Preview: ..." and the check mark before the
-// encode that the click starts holds the dialog's thread.
-TEST_F(OptionsDialogTest, TheSwitchShowsItsBusyCaptionWhileTheFileIsComputed) {
-  Still(3000, 2000);
-  config_.quality = 100;
-  config_.compression = 2;
-  const int allocations = host_.buffer_allocations();
-  EXPECT_FALSE(Run([&](DialogDriver& d) {
-    RECT glyph = d.ClientRect(IDC_PREVIEW_BOX);
-    glyph.right = CaptionArea(d).left;
-    const int unchecked = d.DarkPixels(glyph);
-    const int preview_alone = d.DarkPixels(CaptionArea(d));
-    // Sent without waiting for the paint, which encodes.
-    SendMessageA(d.Item(IDC_PREVIEW_BOX), BM_CLICK, 0, 0);
-    ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
-    EXPECT_EQ(d.TextWhileBusy(IDC_PREVIEW_BOX), "Preview: ...");
-    EXPECT_GT(d.DarkPixels(glyph), unchecked) << "no check mark on the screen";
-    EXPECT_GT(d.DarkPixels(CaptionArea(d)), preview_alone) << "still \"Preview\" on the screen";
-    d.Press(VK_ESCAPE);
-    EXPECT_TRUE(d.WaitClosed(60));
-  }));
-  EXPECT_EQ(host_.buffer_allocations(), allocations) << "the abandoned encode was decoded";
-}
-
-// The quality typed digit by digit: the encode for the first digit gives way
-// to the second, so one encode completes, of the final value, and its file is
-// the one kept after OK. Input that changes no setting (Shift) also stops an
-// encode, and the settings that stand are encoded again.
+// The quality typed digit by digit while the preview is shown: "8" starts a
+// job, "5" stops it and queues 85, so one job completes, of 85 (the caption
+// shows its size), and its file is the one kept after OK, byte for byte the
+// encode of the accepted settings.
 TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
   Still(2000, 1500);
   Payload(kExifSlot, "Exif\0\0MM");
   config_.keep_exif = true;
   config_.compression = 2;
   config_.show_preview = true;
-  const int gathered = host_.buffer_allocations();
+  std::string caption;
   EXPECT_TRUE(Run(
       [&](DialogDriver& d) {
-        ASSERT_TRUE(d.WaitBusy()) << "the preview never encoded";
-        d.Press(VK_SHIFT);
-        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_PREVIEW_BOX) != "Preview: ..."; }));
-        d.Settle();
-        EXPECT_EQ(host_.buffer_allocations(), gathered + kPerEncode) << "one completed encode";
-
+        ASSERT_TRUE(d.WaitPreview()) << "the first preview never came";
+        const int allocations = host_.buffer_allocations();
         d.Focus(IDC_QUALITY_BOX);
         SendMessageA(d.Item(IDC_QUALITY_BOX), EM_SETSEL, 0, -1);
         d.Press('8');
-        ASSERT_TRUE(d.WaitBusy()) << "quality 8 never started encoding";
         d.Press('5');
         EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_QUALITY_BOX) == "85"; }));
-        d.Settle();
-        EXPECT_EQ(host_.buffer_allocations(), gathered + 2 * kPerEncode)
-            << "one more completed encode";
+        ASSERT_TRUE(d.WaitPreview());
+        // Each job asks for its decoded image and its overview.
+        EXPECT_EQ(host_.buffer_allocations(), allocations + 4) << "jobs for 8 and 85 only";
+        caption = d.Text(IDC_PREVIEW_BOX);
         EXPECT_EQ(d.SliderPosition(IDC_QUALITY_SLIDER), 85);
-        EXPECT_NE(d.Text(IDC_PREVIEW_BOX), "Preview: ...");
         d.Click(IDOK);
       },
       DialogDriver::Start::kShown));
@@ -617,20 +593,68 @@ TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
   EXPECT_TRUE(expected.size == encoded_.size &&
               std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0)
       << "the kept file is not the encode of the final settings";
+  EXPECT_EQ(caption, PreviewSizeCaption(encoded_.size));
   ReleaseWebPData(&expected);
 }
 
-// The quality slider dragged with the mouse: the encode of the position where
-// the thumb paused gives way to the next move of the drag (the button still
-// down), so one encode completes, of the position where the drag ends.
-TEST_F(OptionsDialogTest, DraggingTheQualitySliderEncodesOnlyWhereItStops) {
+// Esc, Enter and a click on Cancel while a job runs, queued as a user's
+// input: the job is stopped, and the dialog, its controls disabled, answers
+// until the worker is idle; then it ends. No file is kept: the job did not
+// finish, and the preview shown before it was of other settings.
+TEST_F(OptionsDialogTest, ClosingDuringAJobWaitsForTheWorkerAndKeepsNoFile) {
+  const struct {
+    const char* name;
+    WORD key;  // 0: a click on Cancel
+    bool accepted;
+    bool preview_before;  // a preview of other settings finished first
+  } cases[] = {{"Esc", VK_ESCAPE, false, false},
+               {"Enter", VK_RETURN, true, false},
+               {"Enter after another preview", VK_RETURN, true, true},
+               {"Cancel clicked", 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlowStill();
+    config_.quality = 90;
+    config_.compression = c.preview_before ? 0 : 2;
+    config_.show_preview = true;
+    bool closed = false;
+    const bool accepted = Run(
+        [&](DialogDriver& d) {
+          if (c.preview_before) {
+            ASSERT_TRUE(d.WaitPreview()) << "the first preview never came";
+            d.Click(IDC_SLOWEST_BUTTON);
+          }
+          d.Settle();
+          ExpectAnswersWhileComputing(d);
+          if (c.key != 0) {
+            d.Press(c.key);
+          } else {
+            d.PressMouse(IDCANCEL);
+          }
+          EXPECT_TRUE(WaitFor([&] { return !IsWindow(d.dialog()) || !d.Enabled(IDOK); }))
+              << "the dialog still takes input";
+          closed = d.WaitClosed(60);
+        },
+        DialogDriver::Start::kShown);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(encoded_.bytes, nullptr) << "a file of other settings was kept";
+    ClearFrameList(&frames_);
+    EXPECT_EQ(host_.outstanding_buffers(), 0);
+  }
+}
+
+// The quality slider dragged with the mouse: each move while the button is
+// down stops the running job, and the preview shown at the end is the encode
+// of the position where the drag stops.
+TEST_F(OptionsDialogTest, DraggingTheQualitySliderEncodesWhereItStops) {
   Still(2000, 1500);
   config_.quality = 50;
   config_.compression = 2;
   config_.show_preview = true;
   int position = -1;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
-    const int allocations = host_.buffer_allocations();
+    ASSERT_TRUE(d.WaitPreview()) << "the first preview never came";
     HWND slider = d.Item(IDC_QUALITY_SLIDER);
     RECT thumb = {};
     SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
@@ -638,22 +662,23 @@ TEST_F(OptionsDialogTest, DraggingTheQualitySliderEncodesOnlyWhereItStops) {
     ClientToScreen(slider, &at);
     d.MoveMouse(at);
     d.LeftButton(true);
-    at.x += 15;
-    d.MoveMouse(at);
-    ASSERT_TRUE(d.WaitBusy()) << "the paused drag never started an encode";
-    at.x += 15;
-    d.MoveMouse(at);
-    // The button stays down: only the move can cut the encode short.
-    EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_PREVIEW_BOX) != "Preview: ..."; }));
-    d.Settle();
+    for (int step = 0; step < 3; ++step) {
+      at.x += 15;
+      d.MoveMouse(at);
+    }
     d.LeftButton(false);
-    d.Settle();
+    EXPECT_TRUE(WaitFor([&] { return d.SliderPosition(IDC_QUALITY_SLIDER) > 50; }));
+    ASSERT_TRUE(d.WaitPreview());
     position = d.SliderPosition(IDC_QUALITY_SLIDER);
-    EXPECT_GT(position, 50);
-    EXPECT_EQ(host_.buffer_allocations(), allocations + kPerEncode) << "one completed encode";
     d.Click(IDOK);
   }));
   EXPECT_EQ(config_.quality, position);
+  WebPData expected = {};
+  ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
+  EXPECT_TRUE(expected.size == encoded_.size &&
+              std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0)
+      << "the kept file is not the encode of where the drag stopped";
+  ReleaseWebPData(&expected);
 }
 
 // Up and Down go round Fastest, Default and Slowest, selecting each, and
