@@ -1,20 +1,24 @@
-// How soon the options dialog answers the user while its preview encodes a
-// large document: the time from a key queued during the encode to the
-// dialog's end (Esc, the dialog's Cancel), and from a quality change queued
-// during the encode (Left on the quality slider) to the paint that starts the
-// encode of the new quality. Each is taken at several moments into the
-// encode, since the encoder asks whether to go on more often in some of its
-// stages than in others.
+// How the options dialog answers the user while its preview is computed on a
+// large document:
+// - changes: the preview switched on, the quality slider moved one step
+//   (Left), the compression changed (Up); each queued as a user's input, then
+//   the longest time the dialog's thread leaves a message unanswered while it
+//   is asked every 2 ms for the next few seconds;
+// - closing: Esc, Enter or a click on Cancel queued while the job runs: when
+//   the dialog's thread takes the input, and when the dialog has ended (the
+//   worker's stop time), with the longest unanswered time until then;
+// - typing "8" then "5" into the quality box: how many completed previews
+//   the caption showed (one, of 85), and whether the file kept after OK is
+//   byte for byte the one write start would write for the accepted settings.
 //
-//   lumivane_dialog_response [idle|still|animation]...   (all when none is named)
+//   lumivane_dialog_response [small|still|still-default|animation]...   (all when none is named)
 //
-// still: 6000 x 4000 at quality 100 Slowest; animation: 30 frames of
-// 1920 x 1080 at quality 75 Slowest; idle: the preview off, so the time the
-// dialog itself takes to close. The module named by LUMIVANE_MODULE supplies
-// the dialog template. Prints one line a measurement, in milliseconds from
-// the moment the key is queued: when the dialog's thread takes the key from
-// its queue, and when the dialog has ended (RunOptionsDialog returned) or the
-// paint that starts the new encode is taken.
+// small: 64 x 64, whose jobs end at once, so that its closing times are the
+// dialog's own (under Wine and Xvfb the hiding of a window takes about 2 s);
+// still: 6000 x 4000 at quality 100 Slowest; still-default: the same at
+// quality 75 Default; animation: 30 frames of 1920 x 1080 at quality 75
+// Slowest. The module named by LUMIVANE_MODULE supplies the dialog template.
+// Prints one line a measurement, in milliseconds.
 #include <windows.h>
 
 #include <atomic>
@@ -25,12 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "common/FrameEncoding.h"
 #include "common/MetadataExport.h"
 #include "common/PixelBuffer.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
 #include "win/OptionsDialog.h"
+#include "win/PreviewText.h"
 
 namespace {
 
@@ -75,30 +81,21 @@ bool FillPicture(PixelBuffer* buffer, int32_t width, int32_t height, int frame) 
 }
 
 // What the dialog's thread takes from its queue, seen by a message hook on
-// that thread: once armed, the time it takes the first key press, and the
-// time of the dialog's first paint after that.
+// that thread: once armed, the time it takes the first key press or button
+// press.
 struct Watch {
-  HWND dialog = nullptr;
   std::atomic<bool> armed{false};
-  std::atomic<bool> key_taken{false};
-  std::atomic<bool> painted{false};
-  Clock::time_point key_time;
-  Clock::time_point paint_time;
+  std::atomic<bool> taken{false};
+  Clock::time_point taken_time;
 };
 Watch watch;
 
 LRESULT CALLBACK WatchMessages(int code, WPARAM wparam, LPARAM lparam) {
   const MSG* message = reinterpret_cast<const MSG*>(lparam);
-  if (code == HC_ACTION && wparam == PM_REMOVE && watch.armed) {
-    if (message->message == WM_KEYDOWN && !watch.key_taken) {
-      watch.key_time = Clock::now();
-      watch.key_taken = true;
-    }
-    if (message->message == WM_PAINT && message->hwnd == watch.dialog && watch.key_taken &&
-        !watch.painted) {
-      watch.paint_time = Clock::now();
-      watch.painted = true;
-    }
+  if (code == HC_ACTION && wparam == PM_REMOVE && watch.armed && !watch.taken &&
+      (message->message == WM_KEYDOWN || message->message == WM_LBUTTONDOWN)) {
+    watch.taken_time = Clock::now();
+    watch.taken = true;
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -109,96 +106,190 @@ struct Case {
   int32_t height;
   int frames;
   int32_t quality;
-  bool preview;
+  int32_t compression;
 };
 
-enum class Key { kCancel, kQualityChange };
+// The window's text as the window manager holds it, without asking the
+// dialog's thread.
+std::string HeldText(HWND window) {
+  wchar_t text[256] = {};
+  const int length = InternalGetWindowText(window, text, 256);
+  return std::string(text, text + length);
+}
 
-bool Measure(DialogTestHost* host, const Case& c, Key key, int delay_ms) {
-  FrameList frames;
-  ResizeFrameList(&frames, static_cast<size_t>(c.frames));
-  for (int i = 0; i < c.frames; ++i) {
-    if (!FillPicture(&frames[static_cast<size_t>(i)].pixels, c.width, c.height, i)) {
-      ClearFrameList(&frames);
-      return false;
-    }
-    frames[static_cast<size_t>(i)].duration_ms = 40;
+enum class Act { kSwitchOn, kQualityStep, kCompression, kEsc, kEnter, kCancelClick, kType85 };
+
+const char* ActName(Act act) {
+  switch (act) {
+    case Act::kSwitchOn:
+      return "preview switched on";
+    case Act::kQualityStep:
+      return "quality slider one step";
+    case Act::kCompression:
+      return "compression changed";
+    case Act::kEsc:
+      return "Esc";
+    case Act::kEnter:
+      return "Enter";
+    case Act::kCancelClick:
+      return "Cancel clicked";
+    default:
+      return "\"8\" then \"5\"";
   }
+}
+
+struct Document {
+  FrameList frames;
+  ~Document() { ClearFrameList(&frames); }
+};
+
+bool MakeDocument(const Case& c, Document* document) {
+  ResizeFrameList(&document->frames, static_cast<size_t>(c.frames));
+  for (int i = 0; i < c.frames; ++i) {
+    FrameBuffer& frame = document->frames[static_cast<size_t>(i)];
+    if (!FillPicture(&frame.pixels, c.width, c.height, i)) return false;
+    frame.duration_ms = 40;
+  }
+  return true;
+}
+
+// The file write start writes for `settings`.
+bool WrittenFile(const FrameList& frames, const WriteConfig& settings,
+                 const MetadataSlot slots[kMetadataSlotCount], WebPData* file) {
+  return EncodeFrames(&frames, settings, file, nullptr, PixelsAfterEncode::kFreed) &&
+         AddMetadataChunks(settings, slots, file);
+}
+
+void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act act) {
   WriteConfig settings;
   settings.quality = c.quality;
-  settings.compression = 2;
+  settings.compression = c.compression;
   settings.animation = c.frames > 1;
+  settings.show_preview = act != Act::kSwitchOn;
   MetadataSlot slots[kMetadataSlotCount] = {};
   SetMetadataTags(slots);
   WebPData encoded = {};
-
+  int unanswered = 0;
+  int previews_shown = 0;
   Clock::time_point queued;
   Clock::time_point ended;
-  bool busy = true;
+  bool computing = false;
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
   {
-    DialogDriver driver("Lumivane", [&](DialogDriver& d) {
-      watch.dialog = d.dialog();
-      // The slider takes the keys. The preview is switched on as a click
-      // would, but without moving the focus and without waiting for the
-      // paint that encodes.
-      d.Focus(IDC_QUALITY_SLIDER);
-      if (c.preview) {
-        HWND preview_box = d.Item(IDC_PREVIEW_BOX);
-        SendMessageA(preview_box, BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(d.dialog(), WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_BOX, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(preview_box));
-        busy = d.WaitBusy();
-      }
-      Sleep(static_cast<DWORD>(delay_ms));
-      watch.key_taken = false;
-      watch.painted = false;
-      watch.armed = true;
-      queued = Clock::now();
-      d.Press(key == Key::kCancel ? VK_ESCAPE : VK_LEFT);
-      if (key == Key::kQualityChange) {
-        for (int i = 0; i < 600000 && !watch.painted; ++i) Sleep(1);
-        watch.armed = false;
-        d.Press(VK_ESCAPE);
-      }
-      d.WaitClosed();
-    });
+    DialogDriver driver(
+        "Lumivane",
+        [&](DialogDriver& d) {
+          HWND preview_box = d.Item(IDC_PREVIEW_BOX);
+          watch.taken = false;
+          watch.armed = true;
+          queued = Clock::now();
+          switch (act) {
+            case Act::kSwitchOn:
+              d.PressMouse(IDC_PREVIEW_BOX);
+              break;
+            case Act::kQualityStep:
+              d.Focus(IDC_QUALITY_SLIDER);
+              queued = Clock::now();
+              d.Press(VK_LEFT);
+              break;
+            case Act::kCompression:
+              d.Focus(IDC_DEFAULT_BUTTON);
+              queued = Clock::now();
+              d.Press(c.compression == 2 ? VK_UP : VK_DOWN);
+              break;
+            case Act::kType85: {
+              // The first preview first, so that "8" starts a job of its own.
+              watch.armed = false;
+              d.WaitPreview(3600);
+              d.Focus(IDC_QUALITY_BOX);
+              SendMessageA(d.Item(IDC_QUALITY_BOX), EM_SETSEL, 0, -1);
+              watch.taken = false;
+              watch.armed = true;
+              queued = Clock::now();
+              d.Press('8');
+              d.Press('5');
+              std::string last = HeldText(preview_box);
+              while (IsWindow(d.dialog()) &&
+                     (last == kPreviewPendingCaption || d.Text(IDC_QUALITY_BOX) != "85" ||
+                      previews_shown == 0)) {
+                const std::string now = HeldText(preview_box);
+                if (now != last && now != kPreviewPendingCaption) ++previews_shown;
+                last = now;
+                Sleep(1);
+              }
+              d.Click(IDOK);
+              d.WaitClosed(3600);
+              return;
+            }
+            default: {
+              // A closing key once the first job has run for a second.
+              watch.armed = false;
+              unanswered = d.LongestUnanswered(1000);
+              computing = HeldText(preview_box) == kPreviewPendingCaption;
+              watch.taken = false;
+              watch.armed = true;
+              queued = Clock::now();
+              if (act == Act::kCancelClick) {
+                d.PressMouse(IDCANCEL);
+              } else {
+                d.Press(act == Act::kEsc ? VK_ESCAPE : VK_RETURN);
+              }
+              while (IsWindow(d.dialog()))
+                unanswered = std::max(unanswered, d.LongestUnanswered(50));
+              return;
+            }
+          }
+          unanswered = d.LongestUnanswered(3000);
+          computing = HeldText(preview_box) == kPreviewPendingCaption;
+          d.Press(VK_ESCAPE);
+          d.WaitClosed(3600);
+        },
+        DialogDriver::Start::kShown);
     RunOptionsDialog(&settings, slots, host->plugin_ref(), &frames, false, &encoded,
                      DialogTestHost::display_pixels());
     ended = Clock::now();
     watch.armed = false;
   }
   if (hook != nullptr) UnhookWindowsHookEx(hook);
-  if (c.preview) {
-    std::printf("%-9s %5d x %-5d %2d frame(s) q%-3d Slowest, queued %4d ms into the encode: ",
-                c.name, c.width, c.height, c.frames, c.quality, delay_ms);
-  } else {
-    std::printf("%-9s nothing encoding, queued %4d ms after the dialog settled: ", c.name,
-                delay_ms);
+  std::printf("%-13s %4d x %-4d %2d frame(s) q%-3d m%d  %-24s", c.name, c.width, c.height, c.frames,
+              c.quality, c.compression, ActName(act));
+  switch (act) {
+    case Act::kEsc:
+    case Act::kEnter:
+    case Act::kCancelClick:
+      std::printf("taken %7.1f ms, dialog ended %8.1f ms, longest unanswered %5d ms%s\n",
+                  Milliseconds(queued, watch.taken_time), Milliseconds(queued, ended), unanswered,
+                  computing ? "" : " (no job was running)");
+      break;
+    case Act::kType85: {
+      WebPData written = {};
+      const bool same = WrittenFile(frames, settings, slots, &written) &&
+                        written.size == encoded.size &&
+                        std::memcmp(written.bytes, encoded.bytes, encoded.size) == 0;
+      std::printf("previews shown %d, kept quality %d, OK's file %s write start's\n",
+                  previews_shown, settings.quality, same ? "equals" : "DIFFERS FROM");
+      ReleaseWebPData(&written);
+      break;
+    }
+    default:
+      std::printf("taken %7.1f ms, longest unanswered %5d ms over 3 s%s\n",
+                  Milliseconds(queued, watch.taken_time), unanswered,
+                  computing ? "" : " (the job had ended)");
+      break;
   }
-  if (key == Key::kCancel) {
-    std::printf("Esc taken %8.1f ms, dialog ended %8.1f ms", Milliseconds(queued, watch.key_time),
-                Milliseconds(queued, ended));
-  } else {
-    std::printf("Left taken %8.1f ms, new encode's paint %8.1f ms",
-                Milliseconds(queued, watch.key_time), Milliseconds(queued, watch.paint_time));
-  }
-  std::printf("%s\n", busy ? "" : " (the preview was not encoding)");
   std::fflush(stdout);
   ReleaseWebPData(&encoded);
-  ClearFrameList(&frames);
-  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // idle: the dialog's own time to close, with nothing encoding.
-  const Case cases[] = {{"idle", 64, 64, 1, 100, false},
-                        {"still", 6000, 4000, 1, 100, true},
-                        {"animation", 1920, 1080, 30, 75, true}};
+  const Case cases[] = {{"small", 64, 64, 1, 75, 1},
+                        {"still", 6000, 4000, 1, 100, 2},
+                        {"still-default", 6000, 4000, 1, 75, 1},
+                        {"animation", 1920, 1080, 30, 75, 2}};
   std::vector<std::string> wanted(argv + 1, argv + argc);
-  if (wanted.empty()) wanted = {"idle", "still", "animation"};
+  if (wanted.empty()) wanted = {"small", "still", "still-default", "animation"};
   DialogTestHost host;
   if (!host.module_loaded()) {
     std::fprintf(stderr, "LUMIVANE_MODULE must name the built module\n");
@@ -210,17 +301,17 @@ int main(int argc, char** argv) {
       if (name == c.name) found = &c;
     }
     if (found == nullptr) {
-      std::fprintf(stderr, "no case '%s' (still, animation)\n", name.c_str());
+      std::fprintf(stderr, "no case '%s' (small, still, still-default, animation)\n", name.c_str());
       return 2;
     }
-    for (Key key : {Key::kCancel, Key::kQualityChange}) {
-      if (!found->preview && key == Key::kQualityChange) continue;
-      for (int delay_ms : {300, 1000, 2500, 5000}) {
-        if (!Measure(&host, *found, key, delay_ms)) {
-          std::fprintf(stderr, "out of memory for the %s\n", found->name);
-          return 1;
-        }
-      }
+    Document document;
+    if (!MakeDocument(*found, &document)) {
+      std::fprintf(stderr, "out of memory for the %s\n", found->name);
+      return 1;
+    }
+    for (Act act : {Act::kSwitchOn, Act::kQualityStep, Act::kCompression, Act::kEsc, Act::kEnter,
+                    Act::kCancelClick, Act::kType85}) {
+      Measure(&host, *found, document.frames, act);
     }
   }
   return 0;
