@@ -149,8 +149,11 @@ int DialogDriver::LongestUnanswered(int milliseconds) const {
   while (Clock::now() < end && IsWindow(dialog_)) {
     const auto asked = Clock::now();
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(dialog_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-    longest = std::max(longest, Clock::now() - asked);
+    const bool answered = SendMessageTimeoutA(dialog_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    // A message that found the dialog gone was not left unanswered.
+    if (answered || GetLastError() == ERROR_TIMEOUT) {
+      longest = std::max(longest, Clock::now() - asked);
+    }
     Sleep(2);
   }
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
