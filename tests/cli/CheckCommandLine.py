@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""`lumivane` and the files around it: a save that cannot create or may not
-write its output says why (exit 3) and leaves the folder as it was; a save
-that replaces a file keeps what the user had (a link's target written
-through, the mode and owner kept); an interrupted save leaves the old file and
-nothing else; `-` as the input of open and info and the output of save; an
-open into a folder leaves no stale files.
+"""`lumivane` end to end, the checks that take more than one run and a look at
+its output: what an open writes (against webpmux), saves of what it wrote,
+PNG levels, and the files around the program: a save that cannot create or
+may not write its output says why (exit 3) and leaves the folder as it was; a
+save that replaces a file keeps what the user had; an interrupted save leaves
+the old file and nothing else; `-` as an input or output; an open replaces
+only an earlier open's result; pictures too large for WebP or for memory.
 
-  CheckFileHandling.py LUMIVANE MODULE SAMPLES WORKDIR
+  CheckCommandLine.py LUMIVANE MODULE SAMPLES WORKDIR CASE
+  CheckCommandLine.py --list
 
-Cases that need a user without root's rights run as `nobody` when the test
-runs as root (through setpriv), on copies of the program and the module that
-that user can read.
+Each case is a function below, named in CASES, and a CTest test of its own
+(tests/cli/CMakeLists.txt registers what --list prints), so that they run side
+by side, each in its own WORKDIR. Cases that need a user without root's rights
+run as `nobody` when the test runs as root (through setpriv), on copies of
+the program and the module that that user can read.
 """
 
+import json
 import os
 import pathlib
 import random
@@ -31,10 +36,6 @@ import zlib
 make_png = runpy.run_path(
     str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "make-samples.py"))["png"]
 
-lumivane, module, samples, work = sys.argv[1:5]
-samples = pathlib.Path(samples)
-work = pathlib.Path(work)
-picture = work / "picture.png"
 failures = []
 as_root = os.geteuid() == 0
 
@@ -190,10 +191,9 @@ def failed_writes():
           f"save on a full file system: {result.stdout.decode()!r} {result.stderr.decode()!r}")
 
 
-def interrupted_saves():
-    """Ctrl-C or SIGTERM during a long save (the plug-in stops at its next
-    poll), and a second Ctrl-C that does not wait for it: the old file and
-    nothing else, and the program ends by the signal."""
+def interrupted_save(signals):
+    """Signals during a long save (the plug-in stops at its next poll): the
+    old file and nothing else, and the program ends by the first signal."""
     folder = fresh("interrupted")
     width = height = 600
     noise = random.Random(1).randbytes(width * height * 4)
@@ -201,21 +201,32 @@ def interrupted_saves():
     big.write_bytes(make_png(width, height, noise))
     output = folder / "old.webp"
     output.write_bytes(b"old")
-    for name, signals in (("SIGINT", [signal.SIGINT]), ("SIGTERM", [signal.SIGTERM]),
-                          ("SIGINT twice", [signal.SIGINT, signal.SIGINT])):
-        process = subprocess.Popen(
-            [lumivane, "--module", module, "save", output, big, "--quality", "100",
-             "--compression", "slowest"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        deadline = time.monotonic() + 30
-        while len(listing(folder)) < 2 and time.monotonic() < deadline:
-            time.sleep(0.01)
-        time.sleep(0.3)
-        for each in signals:
-            process.send_signal(each)
-        process.communicate(timeout=60)
-        check(process.returncode == -signals[0], f"{name}: exit {process.returncode}")
-        check(output.read_bytes() == b"old", f"{name}: the old file changed")
-        check(listing(folder) == ["old.webp"], f"{name}: files left behind: {listing(folder)}")
+    process = subprocess.Popen(
+        [lumivane, "--module", module, "save", output, big, "--quality", "100",
+         "--compression", "slowest"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while len(listing(folder)) < 2 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    time.sleep(0.3)
+    for each in signals:
+        process.send_signal(each)
+    process.communicate(timeout=60)
+    check(process.returncode == -signals[0], f"exit {process.returncode}")
+    check(output.read_bytes() == b"old", "the old file changed")
+    check(listing(folder) == ["old.webp"], f"files left behind: {listing(folder)}")
+
+
+def save_interrupted_by_ctrl_c():
+    interrupted_save([signal.SIGINT])
+
+
+def save_interrupted_by_sigterm():
+    interrupted_save([signal.SIGTERM])
+
+
+def save_interrupted_twice():
+    """A second Ctrl-C, which does not wait for the plug-in's next poll."""
+    interrupted_save([signal.SIGINT, signal.SIGINT])
 
 
 def interrupted_open():
@@ -356,21 +367,137 @@ def memory_refusals():
           f"refusals left {listing(folder)}")
 
 
+def json_of(folder):
+    return json.loads((folder / "document.json").read_text())
+
+
+def opened_documents():
+    """document.json and the files beside it, for an animation, a still with
+    metadata (each payload as `webpmux -get` gives it) and a file the
+    plug-in does not read."""
+    cases = [
+        ("animation.webp", 0, 4, "Frame 1 (100 ms)", False),
+        ("metadata.webp", 0, 0, None, True),
+        ("not-webp.webp", -30501, 0, None, False),
+    ]
+    for name, expected, layers, first_layer, metadata in cases:
+        out = work / pathlib.Path(name).stem
+        result = run("open", samples / name, out)
+        document = json_of(out)
+        errors = result.stderr.decode()
+        if expected != 0:
+            check(document["result"] == expected and result.returncode == 1 and
+                  f"lumivane: open failed: result {expected} ({document['result_name']})" in errors,
+                  f"{name}: {document['result']}, exit {result.returncode}, {errors!r}")
+            continue
+        check(result.returncode == 0 and document["result"] == 0,
+              f"{name}: exit {result.returncode}, {errors!r}")
+        check((document["width"], document["height"], document["mode"], document["mode_name"],
+               document["depth"], document["planes"]) == (64, 48, 3, "rgb", 8, 4),
+              f"{name}: document {document}")
+        check((out / document["composite"]).is_file(), f"{name}: no composite picture")
+        check(len(document["layers"]) == layers and
+              all((out / layer["png"]).is_file() for layer in document["layers"]),
+              f"{name}: layers {document['layers']}")
+        if first_layer:
+            check(document["layers"][0]["name"] == first_layer,
+                  f"{name}: first layer {document['layers'][0]['name']!r}")
+        check(len(document["history"]) == 25, f"{name}: history note {document['history']!r}")
+        for kind in ("exif", "xmp", "icc"):
+            if not metadata:
+                check(document[kind] is None, f"{name}: {kind} from a file without it")
+                continue
+            reference = out / f"reference.{kind}"
+            subprocess.run(["webpmux", "-get", kind, samples / name, "-o", reference],
+                           check=True, capture_output=True)
+            check(document[kind] and (out / document[kind]).read_bytes() == reference.read_bytes(),
+                  f"{name}: {kind} differs from webpmux -get {kind}")
+
+
+def webpmux_info(path):
+    return subprocess.run(["webpmux", "-info", path], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def saves_of_an_open():
+    """The layers of an open saved again as an animation that plays once, its
+    composite as a 16-bit still with the EXIF and XMP kept and the profile
+    not; a refused save names the code and the reason and leaves no file, or
+    the file that was there, untouched."""
+    opened = work / "opened"
+    check(run("open", samples / "animation.webp", opened).returncode == 0, "open")
+    frames = sorted(opened.glob("layer-*.png"))
+    durations = ",".join(f"{i + 1}0" for i in range(len(frames)))
+    result = run("save", work / "animation.webp", *frames, "--durations", durations, "--no-loop",
+                 "--quality", "60")
+    info = webpmux_info(work / "animation.webp")
+    check(result.returncode == 0 and f"Number of frames: {len(frames)}" in info and
+          "Loop Count : 1" in info, f"animation: {info}")
+    (work / "exif.bin").write_bytes(b"Exif-bytes")
+    (work / "xmp.xml").write_text("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")
+    (work / "profile.icc").write_bytes(b"not-kept-profile")
+    result = run("save", work / "still.webp", opened / "composite.png", "--depth", "16",
+                 "--compression", "slowest", "--exif", work / "exif.bin", "--xmp",
+                 work / "xmp.xml", "--icc", work / "profile.icc", "--keep-exif", "--keep-xmp")
+    info = webpmux_info(work / "still.webp")
+    check(result.returncode == 0 and "EXIF metadata" in info and "XMP metadata" in info and
+          "ICC profile" not in info and "animation" not in info, f"still: {info}")
+    refusal = ("lumivane: save failed at options prepare: result -30904 (errReportString): "
+               "Image > Mode is not RGB Color")
+    result = run("save", work / "gray.webp", opened / "composite.png", "--mode", "gray")
+    check(result.returncode == 1 and refusal in result.stderr.decode() and
+          not (work / "gray.webp").exists(), f"refused save: {result.stderr.decode()!r}")
+    existing = work / "existing.webp"
+    existing.write_bytes(b"the old file")
+    before = listing(work)
+    result = run("save", existing, opened / "composite.png", "--mode", "cmyk")
+    check(result.returncode == 1 and refusal in result.stderr.decode() and
+          existing.read_bytes() == b"the old file" and listing(work) == before,
+          f"refused save over a file: {result.stderr.decode()!r}, {listing(work)}")
+
+
+def png_levels():
+    """The stored and the smallest PNGs of one open hold the same pixels
+    (saved losslessly they give the same WebP bytes), and the stored ones are
+    the larger."""
+    sizes, saved = [], []
+    for level in (0, 9):
+        out = work / f"level-{level}"
+        check(run("open", samples / "animation.webp", out, "--png-level", level).returncode == 0,
+              f"open at level {level}")
+        sizes.append((out / "layer-002.png").stat().st_size)
+        check(run("save", f"{out}.webp", out / "layer-002.png", "--quality", "100").returncode == 0,
+              f"save of level {level}")
+        saved.append(pathlib.Path(f"{out}.webp").read_bytes())
+    check(sizes[0] > sizes[1], f"level 0 gave {sizes[0]} bytes, level 9 {sizes[1]}")
+    check(saved[0] == saved[1], "the pictures of levels 0 and 9 differ")
+
+
+CASES = (opened_documents, saves_of_an_open, png_levels, refused_saves, replacing_saves,
+         in_place_saves, failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
+         save_interrupted_twice, interrupted_open, standard_streams,
+         open_folders, open_into_foreign_folders, memory_refusals)
+
+
 def main():
-    work.mkdir(parents=True, exist_ok=True)
+    global lumivane, module, samples, work, picture
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(case.__name__ for case in CASES))
+        return
+    lumivane, module, samples, work, name = sys.argv[1:6]
+    samples, work = pathlib.Path(samples), pathlib.Path(work)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
     work.chmod(0o755)
     # Copies that another user can run and load, whatever the build folder's
     # permissions.
-    global lumivane, module
+    picture = work / "picture.png"
     shutil.copy(samples / "frame-1.png", picture)
     shutil.copy(lumivane, work / "lumivane")
     shutil.copy(module, work / pathlib.Path(module).name)
     lumivane, module = str(work / "lumivane"), str(work / pathlib.Path(module).name)
     os.umask(0o022)
-    for case in (refused_saves, replacing_saves, in_place_saves, failed_writes, interrupted_saves, interrupted_open,
-                 standard_streams, open_folders, open_into_foreign_folders, memory_refusals):
-        print(case.__name__)
-        case()
+    {case.__name__: case for case in CASES}[name]()
     if failures:
         sys.exit(f"{len(failures)} failed")
 
