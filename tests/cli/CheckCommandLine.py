@@ -353,16 +353,24 @@ def memory_refusals():
     if os.environ.get("LUMIVANE_SANITIZED"):
         print("skipped: the memory limit under sanitizers")
     else:
+        def limited(limit, *args):
+            return subprocess.run(
+                [lumivane, "--module", module, *map(str, args)], capture_output=True,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
         large = work / "large.png"
         large.write_bytes(png_header(16000, 16000))
-        limit = 512 << 20
-        result = subprocess.run(
-            [lumivane, "--module", module, "save", output, large], capture_output=True,
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        result = limited(512 << 20, "save", output, large)
         check(result.returncode == 1 and re.search(
             r"^lumivane: not enough memory to read '.*large\.png' \(about 977 MiB needed\)$",
             result.stderr.decode(), re.M),
             f"memory limit: exit {result.returncode}, {result.stderr.decode()!r}")
+        # 4000 x 4000: the canvases of an open do not fit in 200 MiB beside
+        # the program.
+        result = limited(200 << 20, "open", samples / "large-canvas.webp", folder / "opened")
+        check(result.returncode == 1 and re.search(
+            r"^lumivane: not enough memory to open '.*large-canvas\.webp' \(about \d+ MiB needed\)$",
+            result.stderr.decode(), re.M),
+            f"memory limit of an open: exit {result.returncode}, {result.stderr.decode()!r}")
     check(output.read_bytes() == b"old" and listing(folder) == ["old.webp"],
           f"refusals left {listing(folder)}")
 
