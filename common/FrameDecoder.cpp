@@ -1,6 +1,5 @@
 #include "common/FrameDecoder.h"
 
-#include "common/AnimationDecoder.h"
 #include "common/FrameLayerName.h"
 #include "common/HostBuffer.h"
 #include "common/PlaneLayout.h"
@@ -10,6 +9,17 @@ namespace {
 constexpr size_t kLayerNameCapacity = sizeof(PluginData::layer_name) / sizeof(unichar);
 
 }  // namespace
+
+AnimDecoderPtr NewAnimationDecoder(const WebPData& file) {
+  // Options are always initialised: the defaults of "no options" are libwebp's
+  // to change, and the canvas must be RGBA (the layout told to the host) and
+  // decoded on the calling thread.
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) return nullptr;
+  options.color_mode = MODE_RGBA;
+  options.use_threads = 0;
+  return AnimDecoderPtr(WebPAnimDecoderNew(&file, &options));
+}
 
 void CreateFrameDecoder(FormatRecord* record, PluginData* data, int16_t* result) {
   // The decoder keeps pointers into file_data, which therefore lives exactly

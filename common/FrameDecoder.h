@@ -4,7 +4,17 @@
 // one advanceState call.
 #pragma once
 
+#include <webp/mux_types.h>
+
 #include "common/PluginData.h"
+#include "common/WebPOwners.h"
+
+// libwebp's animation decoder as the plug-in makes every one, for the open
+// and the dialog's preview alike: over a whole file, with an 8-bit RGBA
+// canvas, decoding on the caller's thread. Null when libwebp refuses the file,
+// or the options (the library and its headers disagree). The decoder keeps
+// pointers into `file`'s bytes, which must outlive it.
+AnimDecoderPtr NewAnimationDecoder(const WebPData& file);
 
 // Creates data->anim_decoder over data->file_data and stores the frame count
 // in the host's layer field. readErr when the decoder cannot be made, has no

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "common/AnimationDecoder.h"
+#include "common/FrameDecoder.h"
 #include "common/FrameEncoding.h"
 #include "common/MetadataExport.h"
 #include "common/WebPOwners.h"
