@@ -2,7 +2,7 @@
 
 #include "common/AnimationLength.h"
 #include "common/FileAccess.h"
-#include "common/FrameEncoding.h"
+#include "common/FrameEncoder.h"
 #include "common/HostBuffer.h"
 #include "common/ImageGathering.h"
 #include "common/MetadataExport.h"

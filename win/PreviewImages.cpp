@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/FrameDecoder.h"
-#include "common/FrameEncoding.h"
+#include "common/FrameEncoder.h"
 #include "common/MetadataExport.h"
 #include "common/WebPOwners.h"
 #include "win/PreviewGeometry.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "common/FrameEncoding.h"
+#include "common/FrameEncoder.h"
 #include "common/MetadataExport.h"
 #include "common/PixelBuffer.h"
 #include "resources/ResourceIds.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/EncodeMonitor.h"
-#include "common/FrameEncoding.h"
+#include "common/FrameEncoder.h"
 #include "common/LumivaneEncodeUtils.h"
 #include "tests/unit/SaveTestHost.h"
 

@@ -1,4 +1,4 @@
-#include "common/FrameEncoding.h"
+#include "common/FrameEncoder.h"
 
 #include <cstdint>
 
