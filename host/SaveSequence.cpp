@@ -71,7 +71,7 @@ uint64_t FileLength(const std::string& path) {
   return error ? 0 : static_cast<uint64_t>(length);
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadEntireFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -80,7 +80,7 @@ std::string ReadWholeFile(const std::string& path) {
 // file and nothing after it; after a failure before the write, nothing.
 std::string CheckOutput(const std::string& path, const SaveOutcome& outcome) {
   if (path.rfind("/dev/", 0) == 0) return {};
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = ReadEntireFile(path);
   if (outcome.result != 0) {
     if (outcome.write_continue_calls == 0 && !bytes.empty()) {
       return std::to_string(bytes.size()) + " bytes written by a save that failed before writing";
