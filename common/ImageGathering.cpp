@@ -125,8 +125,8 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
   }
   const int32_t channels = kinds.alpha ? 4 : 3;
   // Deeper documents are read at their depth and converted afterwards.
-  ScopedPixelBuffer temporary;
-  PixelBuffer* target = depth == 8 ? output : temporary.get();
+  PixelBuffer temporary;
+  PixelBuffer* target = depth == 8 ? output : &temporary;
   if (!AllocatePixelBuffer(target, width, height, depth == 8 ? 4 : channels, depth)) {
     *result = memFullErr;
     return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,26 @@ bool PrepareCopyDestination(const PixelBuffer* source, PixelBuffer* destination,
 }
 
 }  // namespace
+
+PixelBuffer::~PixelBuffer() { FreePixelBuffer(this); }
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept { *this = std::move(other); }
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+  if (this == &other) return *this;
+  FreePixelBuffer(this);
+  data = other.data;
+  rowBits = other.rowBits;
+  colBits = other.colBits;
+  bitOffset = other.bitOffset;
+  depth = other.depth;
+  width = other.width;
+  height = other.height;
+  channels = other.channels;
+  mode = other.mode;
+  other.data = nullptr;
+  return *this;
+}
 
 bool AllocatePixelBuffer(PixelBuffer* buffer, int32_t width, int32_t height, int32_t channels,
                          int32_t depth) {
@@ -164,9 +185,7 @@ bool ScalePixelBuffer(const PixelBuffer* source, PixelBuffer* destination, int32
 }
 
 void ResizeFrameList(FrameList* list, size_t count) {
-  if (list == nullptr) return;
-  for (size_t i = count; i < list->size(); ++i) FreePixelBuffer(&(*list)[i].pixels);
-  list->resize(count, FrameBuffer{});
+  if (list != nullptr) list->resize(count);
 }
 
 void ClearFrameList(FrameList* list) { ResizeFrameList(list, 0); }

@@ -11,28 +11,45 @@
 
 // One interleaved image. The first five fields are laid out exactly as the
 // host's PixelMemoryDesc, so a buffer is handed to a channel-port read as its
-// destination. Owns `data` (a HostBuffer); never copied while it holds memory.
-// All zero is the empty buffer.
+// destination. Owns `data` (a HostBuffer) and hands it back to the host when
+// it goes; moved, never copied (a copy would hand the block back twice).
+// Default-constructed it is the empty buffer, all zero.
 struct PixelBuffer {
-  HostBuffer data;
-  int32_t rowBits;
-  int32_t colBits;
-  int32_t bitOffset;
-  int32_t depth;  // 8, 16 or 32 (32: float samples)
-  int32_t width;
-  int32_t height;
-  int32_t channels;  // 3 or 4
-  int32_t mode;      // host image mode, 3 (RGB) for new memory
+  HostBuffer data = nullptr;
+  int32_t rowBits = 0;
+  int32_t colBits = 0;
+  int32_t bitOffset = 0;
+  int32_t depth = 0;  // 8, 16 or 32 (32: float samples)
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t channels = 0;  // 3 or 4
+  int32_t mode = 0;      // host image mode, 3 (RGB) for new memory
+
+  PixelBuffer() = default;
+  ~PixelBuffer();
+  PixelBuffer(PixelBuffer&& other) noexcept;
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+  PixelBuffer(const PixelBuffer&) = delete;
+  PixelBuffer& operator=(const PixelBuffer&) = delete;
 };
 
 struct FrameBuffer {
   PixelBuffer pixels;
-  int32_t duration_ms;
+  int32_t duration_ms = 0;
 };
 
-// The frames of an animation in order. Call ClearFrameList before discarding
-// one: the vector's storage alone does not release pixel memory.
+// The frames of an animation in order; each frame frees its pixels when the
+// list drops it.
 using FrameList = std::vector<FrameBuffer>;
+
+static_assert(!std::is_copy_constructible<PixelBuffer>::value &&
+                  !std::is_copy_assignable<PixelBuffer>::value,
+              "a copy of a PixelBuffer would free its block twice");
+static_assert(!std::is_copy_constructible<FrameBuffer>::value,
+              "a copy of a frame would free its pixels twice");
+// A growing FrameList moves its frames rather than failing to compile.
+static_assert(std::is_nothrow_move_constructible<FrameBuffer>::value,
+              "frames move without throwing");
 
 // The cast below stands only while the first five fields match the host's
 // record in name, type and offset.
@@ -55,6 +72,7 @@ inline const PixelMemoryDesc* AsPixelMemoryDesc(const PixelBuffer* buffer) {
 
 bool AllocatePixelBuffer(PixelBuffer* buffer, int32_t width, int32_t height, int32_t channels,
                          int32_t depth);
+// Releases the block before the buffer goes.
 void FreePixelBuffer(PixelBuffer* buffer) noexcept;
 bool ConvertTo8Bit(const PixelBuffer* source, bool addOpaqueAlpha, PixelBuffer* destination);
 bool CropPixelBuffer(const PixelBuffer* source, PixelBuffer* destination, int32_t width,
@@ -62,33 +80,5 @@ bool CropPixelBuffer(const PixelBuffer* source, PixelBuffer* destination, int32_
 bool ScalePixelBuffer(const PixelBuffer* source, PixelBuffer* destination, int32_t width,
                       int32_t height);
 void ResizeFrameList(FrameList* list, size_t count);
+// Releases every frame before the list goes.
 void ClearFrameList(FrameList* list);
-
-// Scope owners for the gathering callers, so that pixel memory goes back to
-// the host also when an exception leaves the operation.
-class ScopedPixelBuffer {
- public:
-  ScopedPixelBuffer() = default;
-  ScopedPixelBuffer(const ScopedPixelBuffer&) = delete;
-  ScopedPixelBuffer& operator=(const ScopedPixelBuffer&) = delete;
-  ~ScopedPixelBuffer() { FreePixelBuffer(&buffer_); }
-
-  PixelBuffer* get() { return &buffer_; }
-  const PixelBuffer& operator*() const { return buffer_; }
-
- private:
-  PixelBuffer buffer_{};
-};
-
-class ScopedFrameList {
- public:
-  ScopedFrameList() = default;
-  ScopedFrameList(const ScopedFrameList&) = delete;
-  ScopedFrameList& operator=(const ScopedFrameList&) = delete;
-  ~ScopedFrameList() { ClearFrameList(&frames_); }
-
-  FrameList* get() { return &frames_; }
-
- private:
-  FrameList frames_;
-};

@@ -19,11 +19,10 @@ bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size 
 // freed right after their one encode.
 void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
   HostProgress progress(record);
-  ScopedFrameList frames;
-  GatherDocumentFrames(record, data, result, data->write_config.animation, frames.get(), &progress);
-  const bool encoded =
-      *result == noErr && EncodeFrames(frames.get(), data->write_config, &data->encoded, &progress,
-                                       PixelsAfterEncode::kFreed);
+  FrameList frames;
+  GatherDocumentFrames(record, data, result, data->write_config.animation, &frames, &progress);
+  const bool encoded = *result == noErr && EncodeFrames(&frames, data->write_config, &data->encoded,
+                                                        &progress, PixelsAfterEncode::kFreed);
   if (*result == noErr && progress.cancelled()) *result = userCanceledErr;
   if (*result == noErr && !encoded) *result = writErr;
 }

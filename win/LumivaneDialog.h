@@ -45,7 +45,7 @@ class LumivaneDialog : public PIDialog {
   // computes the preview for the settings as they now are, unless the shown
   // preview is theirs already.
   void RefreshPreview();
-  // The window is going: its job is stopped and the shown preview released.
+  // The window is going: its job is stopped.
   void WindowDestroyed();
   void PreviewMouse(int32_t x, int32_t y, bool left_button_down);
   // Any failure of the preview, an exception from below included, ends here:

@@ -147,10 +147,7 @@ void LumivaneDialog::DropPreview() {
   crop_dirty_ = true;
 }
 
-void LumivaneDialog::WindowDestroyed() {
-  jobs_.Stop();
-  DropPreview();
-}
+void LumivaneDialog::WindowDestroyed() { jobs_.Stop(); }
 
 void LumivaneDialog::MarkPreviewUnavailable() {
   DropPreview();

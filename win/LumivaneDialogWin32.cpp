@@ -107,8 +107,9 @@ LumivaneDialog::LumivaneDialog(const WriteConfig& settings,
           [this] { PostMessageA(window_, kPreviewJobEndedMessage, 0, 0); }}) {}
 
 LumivaneDialog::~LumivaneDialog() {
-  DropPreview();
-  // jobs_, the last member, goes first and waits for the worker.
+  // The frames free themselves; the file is libwebp's memory. jobs_, the last
+  // member, goes first and waits for the worker.
+  ReleaseWebPData(&shown_.file);
 }
 
 INT_PTR LumivaneDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
@@ -139,7 +140,6 @@ void LumivaneDialog::InitControls() {
 
   current_frame_ = 0;
   crop_rect_ = VRect{0, 0, 0, 0};
-  DropPreview();
 
   SetWindowTextA(settings_label_, SettingsLabel(config_.animation, not_eight_bit_).c_str());
   quality_slider_.SetPosition(config_.quality);

@@ -71,13 +71,12 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
   const PIDescriptorParameters* parameters = record->descriptorParameters;
   const bool show_dialog = parameters == nullptr || parameters->playInfo == plugInDialogDisplay;
   if (show_dialog) {
-    ScopedFrameList frames;
-    if (*result == noErr)
-      GatherDocumentFrames(record, data, result, settings.animation, frames.get());
+    // The dialog's worker reads the frames: they go only after it.
+    FrameList frames;
+    if (*result == noErr) GatherDocumentFrames(record, data, result, settings.animation, &frames);
     if (*result == noErr &&
-        !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr,
-                          frames.get(), record->depth != 8, &data->encoded,
-                          record->displayPixels)) {
+        !RunOptionsDialog(&settings, data->metadata, plugin_ref ? *plugin_ref : nullptr, &frames,
+                          record->depth != 8, &data->encoded, record->displayPixels)) {
       *result = userCanceledErr;
     }
     if (*result != noErr) ReleaseWebPData(&data->encoded);

@@ -138,15 +138,10 @@ const char* ActName(Act act) {
   }
 }
 
-struct Document {
-  FrameList frames;
-  ~Document() { ClearFrameList(&frames); }
-};
-
-bool MakeDocument(const Case& c, Document* document) {
-  ResizeFrameList(&document->frames, static_cast<size_t>(c.frames));
+bool MakeDocument(const Case& c, FrameList* frames) {
+  ResizeFrameList(frames, static_cast<size_t>(c.frames));
   for (int i = 0; i < c.frames; ++i) {
-    FrameBuffer& frame = document->frames[static_cast<size_t>(i)];
+    FrameBuffer& frame = (*frames)[static_cast<size_t>(i)];
     if (!FillPicture(&frame.pixels, c.width, c.height, i)) return false;
     frame.duration_ms = 40;
   }
@@ -304,14 +299,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no case '%s' (small, still, still-default, animation)\n", name.c_str());
       return 2;
     }
-    Document document;
+    FrameList document;
     if (!MakeDocument(*found, &document)) {
       std::fprintf(stderr, "out of memory for the %s\n", found->name);
       return 1;
     }
     for (Act act : {Act::kSwitchOn, Act::kQualityStep, Act::kCompression, Act::kEsc, Act::kEnter,
                     Act::kCancelClick, Act::kType85}) {
-      Measure(&host, *found, document.frames, act);
+      Measure(&host, *found, document, act);
     }
   }
   return 0;

@@ -170,9 +170,21 @@ TEST_F(SaveReferenceTools, KeepFlagsPutExactlyTheKeptChunksInContainerOrder) {
   WriteConfig plain;
   Bytes bgra = rgba;
   for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
-  PixelBuffer pixels{bgra.data(), 32 * kWidth, 32, 0, 8, kWidth, kHeight, 4, plugInModeRGBColor};
+  // A buffer over the test's own bytes, which it lets go of before it goes:
+  // they are no host block.
+  PixelBuffer pixels;
+  pixels.data = bgra.data();
+  pixels.rowBits = 32 * kWidth;
+  pixels.colBits = 32;
+  pixels.depth = 8;
+  pixels.width = kWidth;
+  pixels.height = kHeight;
+  pixels.channels = 4;
+  pixels.mode = plugInModeRGBColor;
   WebPData encoder_file{nullptr, 0};
-  ASSERT_TRUE(EncodeStill(pixels, plain, &encoder_file));
+  const bool encoded = EncodeStill(pixels, plain, &encoder_file);
+  pixels.data = nullptr;
+  ASSERT_TRUE(encoded);
   const Bytes expected_plain(encoder_file.bytes, encoder_file.bytes + encoder_file.size);
   WebPFree(const_cast<uint8_t*>(encoder_file.bytes));
   EXPECT_EQ(test_tools::ReadBytes(Save(document, ActionSaveSettings{75, 1})), expected_plain);

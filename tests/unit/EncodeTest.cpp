@@ -121,7 +121,6 @@ TEST(EncodeStill, QualityHundredIsLosslessAndLowerQualitiesAreClose) {
     EXPECT_EQ(features.format, c.quality >= 98 ? 2 : 1);  // 2 lossless, 1 lossy
     ReleaseWebPData(&file);
   }
-  FreePixelBuffer(&image);
 }
 
 TEST(EncodeStill, ReplacesThePreviousFileAndRefusesUnsuitableBuffers) {
@@ -183,7 +182,6 @@ TEST(EncodeStill, ALosslessEncodeLeavesTheBufferForTheNextEncode) {
                 std::vector<uint8_t>(alone.bytes, alone.bytes + alone.size));
       ReleaseWebPData(&alone);
       ReleaseWebPData(&file);
-      FreePixelBuffer(&image);
     }
   }
   EXPECT_EQ(host.live_buffers(), 0u);
@@ -281,7 +279,6 @@ TEST(EncodeAnimation, FramesKeepTheirDurationsPixelsAndTheLoopSetting) {
     }
     ReleaseWebPData(&file);
   }
-  ClearFrameList(&frames);
 }
 
 TEST(EncodeAnimation, FailsOnBadFramesAndBeforeTheTimestampOverflows) {

@@ -51,7 +51,6 @@ class MetadataExport : public testing::Test {
     ASSERT_TRUE(AllocatePixelBuffer(&image, 6, 6, 4, 8));
     std::memset(image.data, 0x80, 6 * 6 * 4);  // half-transparent grey
     ASSERT_TRUE(EncodeStill(image, WriteConfig{}, &encoder_file_));
-    FreePixelBuffer(&image);
   }
   void TearDown() override {
     ClearMetadataSlots(slots_);

@@ -57,8 +57,6 @@ TEST(PixelBuffer, ConvertsSixteenAndThirtyTwoBitSamplesByTheHostRanges) {
     EXPECT_EQ(converted.depth, 8);
     EXPECT_EQ(Bytes(converted)[0], c.expected);
     EXPECT_EQ(Bytes(converted)[3], 255);  // the added alpha is opaque
-    FreePixelBuffer(&source);
-    FreePixelBuffer(&converted);
   }
   EXPECT_EQ(host.live_buffers(), 0u);
 }

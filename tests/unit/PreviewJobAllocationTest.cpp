@@ -66,7 +66,6 @@ TEST(PreviewJobAllocation, TheJobMakesNoCppAllocationOnItsThread) {
     EXPECT_TRUE(completed);
     EXPECT_FALSE(images.scaled.empty());
     ReleasePreviewJobImages(&images);
-    ClearFrameList(&frames);
   }
   EXPECT_EQ(host.live_buffers(), 0u);
 }
