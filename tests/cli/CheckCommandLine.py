@@ -171,8 +171,8 @@ def failed_writes():
         r"^lumivane: cannot write '/dev/full': No space left on device$",
         result.stderr.decode(), re.M),
         f"save to /dev/full: exit {result.returncode}, {result.stderr.decode()!r}")
-    if not as_root or not shutil.which("unshare"):
-        print("skipped: a full file system needs root")
+    if not as_root or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode:
+        print("skipped: a full file system needs root and a mount namespace of its own")
         return
     folder = fresh("full")
     noise = work / "noise-full.png"
