@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,13 @@ void ReportFailedOpen(const std::string& name, const std::string& path,
 // "not enough memory to DOING 'FILE' (about N MiB needed)": every command's
 // message when memory runs out, the bytes rounded up to whole MiB.
 std::string NotEnoughMemory(const char* doing, const std::string& file, uint64_t bytes);
+
+// Runs `command` and returns its exit code. Memory that runs out anywhere in
+// it ends it instead, with exit 1 and NotEnoughMemory(doing, file, needed())
+// on stderr, `needed` asked at that moment; what the command made is gone by
+// then with the objects that held it.
+int RunWithinMemory(const char* doing, const std::string& file, const std::function<int()>& command,
+                    const std::function<uint64_t()>& needed);
 
 // "'FILE' is W x H pixels: WebP images can be at most 16383 x 16383 pixels",
 // the plug-in's own words for a picture it refuses.

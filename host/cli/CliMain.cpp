@@ -4,6 +4,7 @@
 #include <webp/decode.h>
 
 #include <cstdio>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ std::string NotEnoughMemory(const char* doing, const std::string& file, uint64_t
   constexpr uint64_t kMiB = uint64_t(1) << 20;
   return std::string("not enough memory to ") + doing + " '" + file + "' (about " +
          std::to_string((bytes + kMiB - 1) / kMiB) + " MiB needed)";
+}
+
+int RunWithinMemory(const char* doing, const std::string& file, const std::function<int()>& command,
+                    const std::function<uint64_t()>& needed) {
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "lumivane: %s\n", NotEnoughMemory(doing, file, needed()).c_str());
+    return kExitFailed;
+  }
 }
 
 std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t height) {

@@ -109,5 +109,9 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
       app.add_subcommand("info", "tell whether the plug-in opens FILE, and what it finds");
   auto path = std::make_shared<std::string>();
   command->add_option("FILE", *path, "a WebP file; - for standard input")->required();
-  command->callback([&context, path] { context.exit_code = RunInfo(context, *path); });
+  command->callback([&context, path] {
+    context.exit_code = RunWithinMemory(
+        "read", *path, [&] { return RunInfo(context, *path); },
+        [&] { return OpenBytes(*path, OpenDocument{}); });
+  });
 }

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -296,20 +295,6 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   return FinishWithViolations(host.violations(), exit_code);
 }
 
-// Memory that runs out anywhere in the open ends it as a failure; the fresh
-// folder goes with the object that made it, and OUTDIR stays as it was.
-int RunOpen(const CliContext& context, const OpenArguments& arguments) {
-  OpenDocument document;
-  try {
-    return OpenInto(context, arguments, document);
-  } catch (const std::bad_alloc&) {
-    const std::string& name = arguments.input;
-    std::fprintf(stderr, "lumivane: %s\n",
-                 NotEnoughMemory("open", name, OpenBytes(name, document)).c_str());
-    return kExitFailed;
-  }
-}
-
 }  // namespace
 
 void AddOpenCommand(CLI::App& app, CliContext& context) {
@@ -331,5 +316,12 @@ void AddOpenCommand(CLI::App& app, CliContext& context) {
                    "PNG compression, 0 (none, fastest) to 9 (smallest files)")
       ->check(CLI::Range(kFastestPngLevel, kSmallestPngLevel))
       ->capture_default_str();
-  command->callback([&context, arguments] { context.exit_code = RunOpen(context, *arguments); });
+  command->callback([&context, arguments] {
+    // The document's size, once read start told it, is what the message of
+    // memory that runs out counts.
+    OpenDocument document;
+    context.exit_code = RunWithinMemory(
+        "open", arguments->input, [&] { return OpenInto(context, *arguments, document); },
+        [&] { return OpenBytes(arguments->input, document); });
+  });
 }

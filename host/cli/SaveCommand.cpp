@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <new>
 
 #include "common/FormatLimits.h"
 #include "common/HostKeys.h"
@@ -236,19 +235,6 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
   return FinishWithViolations(host.violations(), exit_code);
 }
 
-// Memory that runs out anywhere in the save ends it as a failure; what it
-// made is gone with the objects that held it.
-int RunSaveCommand(const CliContext& context, const SaveArguments& options) {
-  uint64_t needed = 0;
-  try {
-    return SaveDocument(context, options, &needed);
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "lumivane: %s\n",
-                 NotEnoughMemory("encode", options.output, needed).c_str());
-    return kExitFailed;
-  }
-}
-
 }  // namespace
 
 void AddSaveCommand(CLI::App& app, CliContext& context) {
@@ -298,6 +284,10 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   command->add_option("--mode", options.mode, "the document's colour mode")
       ->check(CLI::IsMember(DocumentModesByName()))
       ->capture_default_str();
-  command->callback(
-      [&context, arguments] { context.exit_code = RunSaveCommand(context, *arguments); });
+  command->callback([&context, arguments] {
+    uint64_t needed = 0;
+    context.exit_code = RunWithinMemory(
+        "encode", arguments->output, [&] { return SaveDocument(context, *arguments, &needed); },
+        [&] { return needed; });
+  });
 }
