@@ -469,6 +469,7 @@ TEST_F(OptionsDialogTest, ScreenshotOfAStillWithMetadata) {
   config_.show_preview = true;
   config_.quality = 100;
   EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
     EXPECT_TRUE(d.Capture(screenshot));
     d.Click(IDOK);
   }));
