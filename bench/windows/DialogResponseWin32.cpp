@@ -4,9 +4,11 @@
 //   (Left), the compression changed (Up); each queued as a user's input, then
 //   the longest time the dialog's thread leaves a message unanswered while it
 //   is asked every 2 ms for the next few seconds;
-// - closing: Esc, Enter or a click on Cancel queued while the job runs: when
-//   the dialog's thread takes the input, and when the dialog has ended (the
-//   worker's stop time), with the longest unanswered time until then;
+// - closing: Esc, Enter or a click on Cancel queued 1, 10 and 60 s into the
+//   first job (the encoder asks whether to go on more often in some of its
+//   stages than in others): when the dialog's thread takes the input, and
+//   when the dialog has ended (the worker's stop time), with the longest
+//   unanswered time until then;
 // - typing "8" then "5" into the quality box: how many completed previews
 //   the caption showed (one, of 85), and whether the file kept after OK is
 //   byte for byte the one write start would write for the accepted settings.
@@ -155,7 +157,9 @@ bool WrittenFile(const FrameList& frames, const WriteConfig& settings,
          AddMetadataChunks(settings, slots, file);
 }
 
-void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act act) {
+// `into_ms`: for a closing act, how long the first job has run when the input
+// is queued.
+void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act act, int into_ms) {
   WriteConfig settings;
   settings.quality = c.quality;
   settings.compression = c.compression;
@@ -217,9 +221,9 @@ void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act a
               return;
             }
             default: {
-              // A closing key once the first job has run for a second.
+              // A closing key once the first job has run for a while.
               watch.armed = false;
-              unanswered = d.LongestUnanswered(1000);
+              unanswered = d.LongestUnanswered(into_ms);
               computing = HeldText(preview_box) == kPreviewPendingCaption;
               watch.taken = false;
               watch.armed = true;
@@ -252,8 +256,9 @@ void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act a
     case Act::kEsc:
     case Act::kEnter:
     case Act::kCancelClick:
-      std::printf("taken %7.1f ms, dialog ended %8.1f ms, longest unanswered %5d ms%s\n",
-                  Milliseconds(queued, watch.taken_time), Milliseconds(queued, ended), unanswered,
+      std::printf("%2d s in: taken %7.1f ms, dialog ended %8.1f ms, longest unanswered %5d ms%s\n",
+                  into_ms / 1000, Milliseconds(queued, watch.taken_time),
+                  Milliseconds(queued, ended), unanswered,
                   computing ? "" : " (no job was running)");
       break;
     case Act::kType85: {
@@ -304,10 +309,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "out of memory for the %s\n", found->name);
       return 1;
     }
-    for (Act act : {Act::kSwitchOn, Act::kQualityStep, Act::kCompression, Act::kEsc, Act::kEnter,
-                    Act::kCancelClick, Act::kType85}) {
-      Measure(&host, *found, document, act);
+    for (Act act : {Act::kSwitchOn, Act::kQualityStep, Act::kCompression}) {
+      Measure(&host, *found, document, act, 0);
     }
+    for (int into_ms : {1000, 10000, 60000}) {
+      for (Act act : {Act::kEsc, Act::kEnter, Act::kCancelClick}) {
+        Measure(&host, *found, document, act, into_ms);
+      }
+    }
+    Measure(&host, *found, document, Act::kType85, 0);
   }
   return 0;
 }
