@@ -10,9 +10,10 @@
 #   Windows calls that destructor when any thread ends, also after the host
 #   has unloaded the module, and the process crashes (thread_local storage
 #   instead fails under Wine for a module loaded late). One record is enough:
-#   the host calls the module on one thread at a time, and no exception
-#   outlives the call it was thrown in (the entry point and every dialog
-#   procedure catch them all).
+#   the host calls the module on one thread at a time, the options dialog's
+#   preview worker (win/PreviewJobs.h), the module's only other thread,
+#   throws nothing, and no exception outlives the call it was thrown in (the
+#   entry point and every dialog procedure catch them all).
 # LUMIVANE_CXX_RUNTIME_SOURCE_DIR (set by the toolchain file) is the
 # toolchain's folder of libunwind, libcxxabi and libcxx.
 enable_language(ASM)

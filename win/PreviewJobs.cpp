@@ -11,7 +11,7 @@ PreviewJobs::~PreviewJobs() {
     quit_ = true;
   }
   wake_.notify_one();
-  worker_.Join();
+  if (worker_.joinable()) worker_.join();
   ReleasePreviewJobImages(&job_images_);
 }
 
@@ -36,9 +36,10 @@ bool PreviewJobs::Start(const WriteConfig& settings) {
     ReleasePreviewJobImages(&job_images_);
     return false;
   }
-  if (!worker_.started() && !worker_.Start(Work, this)) {
-    ReleasePreviewJobImages(&job_images_);
-    return false;
+  if (!worker_.joinable()) {
+    // A thread that cannot be made throws; the dialog takes that as a failed
+    // preview, and the memory goes with the next job or the destructor.
+    worker_ = std::thread([this] { Work(); });
   }
   stop_.Set(false);
   job_stopped_ = false;
@@ -79,9 +80,7 @@ PreviewJobs::Ended PreviewJobs::TakeEnded(PreviewJobImages* images, WriteConfig*
   return Ended::kFinished;
 }
 
-void PreviewJobs::Work(void* self) noexcept { static_cast<PreviewJobs*>(self)->WorkLoop(); }
-
-void PreviewJobs::WorkLoop() noexcept {
+void PreviewJobs::Work() noexcept {
   for (;;) {
     {
       std::unique_lock<std::mutex> hold(lock_);

@@ -13,11 +13,11 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "common/EncodeMonitor.h"
 #include "common/PluginData.h"
 #include "win/PreviewImages.h"
-#include "win/WorkerThread.h"
 
 class PreviewJobs {
  public:
@@ -71,8 +71,10 @@ class PreviewJobs {
   enum class WorkerState { kWaiting, kGiven, kRunning, kEnded };
 
   bool Start(const WriteConfig& settings);
-  static void Work(void* self) noexcept;
-  void WorkLoop() noexcept;
+  // The worker's whole life. It throws nothing: the ARM64 build's C++ runtime
+  // keeps one exception record for the module, which only the host's thread
+  // uses.
+  void Work() noexcept;
 
   const Steps steps_;
   // Shared with the worker under the lock.
@@ -91,6 +93,7 @@ class PreviewJobs {
   bool job_stopped_ = false;
   bool has_queued_ = false;
   WriteConfig queued_;
-  // Last, so that it is waited for before the members above go.
-  WorkerThread worker_;
+  // Made with the first job and waited for by the destructor, before the
+  // members above go.
+  std::thread worker_;
 };
