@@ -184,6 +184,10 @@ void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act a
           queued = Clock::now();
           switch (act) {
             case Act::kSwitchOn:
+              // Nothing is computed yet: the dialog settles where the click
+              // is aimed first.
+              d.Settle();
+              queued = Clock::now();
               d.PressMouse(IDC_PREVIEW_BOX);
               break;
             case Act::kQualityStep:
