@@ -481,8 +481,24 @@ def png_levels():
     check(saved[0] == saved[1], "the pictures of levels 0 and 9 differ")
 
 
-CASES = (opened_documents, saves_of_an_open, png_levels, refused_saves, replacing_saves,
-         in_place_saves, failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
+def pngs_as_dwebp_writes_them():
+    """At level 6 an opened picture is the PNG that dwebp writes, byte for
+    byte: RGB (colour type 2) for an opaque picture, RGBA (6) for one with
+    alpha."""
+    for name, colour_type in (("opaque", 2), ("lossless", 6)):
+        out = work / f"opened-{name}"
+        check(run("open", samples / f"{name}.webp", out, "--png-level", "6").returncode == 0,
+              f"open of {name}.webp")
+        theirs = work / f"{name}-dwebp.png"
+        subprocess.run(["dwebp", "-quiet", str(samples / f"{name}.webp"), "-o", str(theirs)],
+                       check=True)
+        ours = (out / "composite.png").read_bytes()
+        check(ours[25] == colour_type, f"{name}: colour type {ours[25]}, not {colour_type}")
+        check(ours == theirs.read_bytes(), f"{name}: the PNG differs from dwebp's")
+
+
+CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
+         refused_saves, replacing_saves, in_place_saves, failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
          save_interrupted_twice, interrupted_open, standard_streams,
          open_folders, open_into_foreign_folders, memory_refusals)
 
