@@ -14,11 +14,16 @@
 #   preview worker (win/PreviewJobs.h), the module's only other thread,
 #   throws nothing, and no exception outlives the call it was thrown in (the
 #   entry point and every dialog procedure catch them all).
-# LUMIVANE_CXX_RUNTIME_SOURCE_DIR (set by the toolchain file) is the
-# toolchain's folder of libunwind, libcxxabi and libcxx.
+# Zig names the folder of its sources, libunwind and libcxxabi among them.
+execute_process(COMMAND ${LUMIVANE_ZIG_DIR}/zig env OUTPUT_VARIABLE zig_env
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${LUMIVANE_ZIG_DIR}/zig env failed")
+endif()
+string(JSON runtime_sources GET "${zig_env}" lib_dir)
 enable_language(ASM)
-set(unwind ${LUMIVANE_CXX_RUNTIME_SOURCE_DIR}/libunwind)
-set(cxxabi ${LUMIVANE_CXX_RUNTIME_SOURCE_DIR}/libcxxabi)
+set(unwind ${runtime_sources}/libunwind)
+set(cxxabi ${runtime_sources}/libcxxabi)
 add_library(lumivane_module_runtime STATIC
   ${unwind}/src/libunwind.cpp
   ${unwind}/src/Unwind-seh.cpp

@@ -10,17 +10,15 @@ set(write_zip -DPYTHON=${Python3_EXECUTABLE}
               -DWRITE_ZIP=${PROJECT_SOURCE_DIR}/scripts/write-release-zip.py)
 
 # What INSTALL.txt says of the processor and of the runtime linked in.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
-  set(processor arm64)
+if(LUMIVANE_PROCESSOR STREQUAL "arm64")
   set(LUMIVANE_PACKAGE_PROCESSOR "ARM64: for the native Photoshop on Windows on Arm")
   set(LUMIVANE_PACKAGE_RUNTIME
       "the mingw-w64\nruntime, LLVM's libc++, libc++abi and libunwind, and Zig's compiler\nruntime")
 else()
-  set(processor x64)
   set(LUMIVANE_PACKAGE_PROCESSOR "x86-64")
   set(LUMIVANE_PACKAGE_RUNTIME "the mingw-w64\nruntime and the GCC runtime libraries")
 endif()
-set(name Lumivane-${PROJECT_VERSION}-windows-${processor})
+set(name Lumivane-${PROJECT_VERSION}-windows-${LUMIVANE_PROCESSOR})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/INSTALL.txt ${packaging}/INSTALL.txt @ONLY)
 set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${PROJECT_SOURCE_DIR}/LICENSE
           ${PROJECT_SOURCE_DIR}/THIRD-PARTY)

@@ -7,14 +7,9 @@ if(WIN32)
   # Configuring only looks: building libwebp needs packages and source entries
   # that a configure must not install.
   if(NOT LUMIVANE_WEBP_PREFIX)
-    # The build of the processor of this build: the script's argument.
-    set(processor "")
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
-      set(processor " arm64")
-    endif()
     message(FATAL_ERROR "No libwebp for Windows: build it and pass its prefix with\n"
                         "  -DLUMIVANE_WEBP_PREFIX=\"$(bash ${PROJECT_SOURCE_DIR}/scripts/"
-                        "build-libwebp-windows.sh${processor} | tail -n 1)\"")
+                        "build-libwebp-windows.sh ${LUMIVANE_PROCESSOR} | tail -n 1)\"")
   endif()
   # The prefix lies outside the mingw sysroot, so the look-ups must not be
   # re-rooted into it.

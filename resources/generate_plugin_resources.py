@@ -7,7 +7,7 @@ Both resources are little-endian: the host on Windows reads four-character
 codes as 32-bit numbers, so their characters appear reversed in the file,
 while extension texts stay in reading order.
 
-Usage: generate_plugin_resources.py TABLE --processor x86-64|arm64
+Usage: generate_plugin_resources.py TABLE --processor x64|arm64
                                     --pipl OUT --aete OUT
 """
 
@@ -137,7 +137,7 @@ def write_if_changed(path, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("table")
-    parser.add_argument("--processor", required=True, choices=["x86-64", "arm64"])
+    parser.add_argument("--processor", required=True, choices=["x64", "arm64"])
     parser.add_argument("--pipl", required=True, help="property list file to write")
     parser.add_argument("--aete", required=True, help="terminology file to write")
     args = parser.parse_args()

@@ -11,6 +11,7 @@
 # away with its last process (a Wine server too), and so never hold the
 # cached root or anything below it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 if [[ ${1:-} == --inside ]]; then
   shift
@@ -37,12 +38,9 @@ fi
 }
 root=$1
 shift
-[[ -x $root/usr/bin/env ]] || {
-  echo "arm64-enter: $root is not a root (scripts/arm64-root.sh makes it)" >&2
-  exit 1
-}
+[[ -x $root/usr/bin/env ]] || fail "$root is not a root (scripts/arm64-root.sh makes it)"
 corpus=${LUMIVANE_CORPUS:-}
-repository_parent=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+repository_parent=$(dirname "$lumivane_root")
 binds=("${TMPDIR:-/tmp}" /tmp "$repository_parent" "${LUMIVANE_BUILD_ROOT:-}"
        "${corpus#Z:}")
 # A folder reached through a symbolic link needs its target inside too: the

@@ -3,26 +3,21 @@
 # build run under the arm64 Wine, emulated by qemu-user, and prints the root's
 # folder on its last line.
 #
-# The root is made once with debootstrap (a few minutes) and cached under
-# ${LUMIVANE_CACHE_DIR:-~/.cache/lumivane}/arm64-root-<key>, the key being a
+# The root is made once with debootstrap (a few minutes) and cached in the
+# cache folder (scripts/lib.sh) as arm64-root-<key>, the key being a
 # hash of the suite, the mirror and the package list below: changing the list
 # makes a new root. It is made in a temporary folder and renamed into place,
 # so concurrent runs never use a half-made root. Every run first makes sure
 # that the kernel runs aarch64 programs through qemu (binfmt_misc), which is
 # left registered: it changes nothing for x86-64 programs.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-cache_dir=${LUMIVANE_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/lumivane}
 suite=bookworm
 # Wine and what it loads for windows and text (the x86-64 Wine gets the same
 # from its recommended packages).
 packages=(wine64 libwine wine fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 libxfixes3
           libxcomposite1 libxinerama1)
-
-fail() {
-  echo "arm64-root: $*" >&2
-  exit 1
-}
 
 [[ $(id -u) -eq 0 ]] || fail "needs root (binfmt_misc, debootstrap, chroot)"
 
@@ -44,14 +39,14 @@ fi
 [[ -n $mirror ]] || fail "no apt source to take the mirror from"
 
 key=$(printf '%s\n' "$suite" "$mirror" "${packages[@]}" | sha256sum | cut -c1-12)
-root="$cache_dir/arm64-root-$key"
+root="$lumivane_cache_dir/arm64-root-$key"
 if [[ -x $root/usr/bin/wine ]]; then
   echo "$root"
   exit 0
 fi
 
-mkdir -p "$cache_dir"
-work=$(mktemp -d "$cache_dir/.arm64-root.XXXXXX")
+mkdir -p "$lumivane_cache_dir"
+work=$(mktemp -d "$lumivane_cache_dir/.arm64-root.XXXXXX")
 # debootstrap mounts /proc (and more) into the root it makes; a failed run may
 # leave them, and a root is never removed while something is mounted in it.
 remove_work() {
@@ -82,8 +77,5 @@ fi
 rm -rf "$work/root/var/cache/apt/archives/"*.deb
 [[ -x $work/root/usr/bin/wine ]] || fail "the root has no wine"
 
-# Another run may have finished first; its root is as good as ours.
-if ! mv -T "$work/root" "$root" 2>/dev/null; then
-  [[ -x $root/usr/bin/wine ]] || fail "could not install the root into $root"
-fi
+install_into_place "$work/root" "$root" usr/bin/wine
 echo "$root"

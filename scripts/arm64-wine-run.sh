@@ -2,13 +2,13 @@
 # scripts/wine-run.sh for ARM64 programs: the same commands and options, with
 # every Wine command run by the arm64 Wine of the cached arm64 root
 # (scripts/arm64-root.sh, made first if it is missing) under qemu-user.
-# CMake runs the ARM64 test programs through it (CMAKE_CROSSCOMPILING_EMULATOR
-# of cmake/zig-aarch64-windows.cmake).
+# CTest runs the ARM64 test programs through it: it is the runner of arm64 in
+# scripts/processors.tsv.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-LUMIVANE_WINE_ROOT=$(bash "$here/arm64-root.sh" | tail -n 1)
+LUMIVANE_WINE_ROOT=$(bash "$lumivane_root/scripts/arm64-root.sh" | tail -n 1)
 export LUMIVANE_WINE_ROOT
 # Tests that depend on the speed of painting and input skip under emulation.
 export LUMIVANE_EMULATED=qemu-user
-exec bash "$here/wine-run.sh" "$@"
+exec bash "$lumivane_root/scripts/wine-run.sh" "$@"

@@ -5,26 +5,20 @@
 #   4-megapixel picture with alpha (lossless, quality 100) and of a 100-frame
 #   640 x 480 animation (quality 75); time as plug-in / libwebp, and peak
 #   memory beside the physical minimum (the file plus one canvas).
-# The photograph comes from Debian's mate-backgrounds (installed here if
-# missing), cropped to 4000 x 3000 and encoded by cwebp; the other two are
+# The photograph comes from Debian's mate-backgrounds (scripts/setup.sh bench
+# installs it with the rest), cropped to 4000 x 3000 and encoded by cwebp; the other two are
 # made by the benchmark. Build folder: build-bench (LUMIVANE_BUILD_ROOT
 # moves it). Extra arguments go to the benchmark program.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${LUMIVANE_BUILD_ROOT:-$root}/build-bench
-jobs=${LUMIVANE_JOBS:-$(nproc)}
+build=$lumivane_build_root/build-bench
 wallpaper=/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg
 
-sudo_if_needed=()
-[[ $(id -u) -eq 0 ]] || sudo_if_needed=(sudo)
-if [[ ! -f $wallpaper ]]; then
-  DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y mate-backgrounds
-fi
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_BENCH=ON \
+bash "$lumivane_root/scripts/setup.sh" bench >&2
+cmake -S "$lumivane_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_BENCH=ON \
   -DLUMIVANE_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j "$jobs" lumivane_bench >/dev/null
+ninja -C "$build" -j "$lumivane_jobs" lumivane_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,13 +8,13 @@
 # The results go to build-native/demo/; the re-save keeps the EXIF, XMP and
 # ICC profile that the open handed to the host.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir=${LUMIVANE_BUILD_ROOT:-$root}/build-native
+dir=$lumivane_build_root/build-native
 
-bash "$root/scripts/setup.sh" demo
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
-ninja -C "$dir" -j "${LUMIVANE_JOBS:-$(nproc)}"
+bash "$lumivane_root/scripts/setup.sh" demo
+cmake -S "$lumivane_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+ninja -C "$dir" -j "$lumivane_jobs"
 
 run() {
   echo
@@ -28,7 +28,7 @@ mkdir -p "$out"
 if [[ $# -gt 0 ]]; then
   file=$1
 else
-  python3 "$root/scripts/make-samples.py" "$out/pictures"
+  python3 "$lumivane_root/scripts/make-samples.py" "$out/pictures"
   file=$out/animation.webp
   run save "$file" "$out"/pictures/frame-{1,2,3,4}.png --durations 100,200,300,400 \
     --exif "$out/pictures/exif.bin" --keep-exif

@@ -10,13 +10,13 @@
 # A run is repeatable: the pictures behind the seeds and libFuzzer's own
 # choices come from one number, LUMIVANE_FUZZ_SEED (printed; default 1).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 seconds=${2:-60}
 seed=${LUMIVANE_FUZZ_SEED:-1}
-corpus=${LUMIVANE_CORPUS:-$root/../shared/corpus}
-regressions=$root/fuzz/regressions
+corpus=${LUMIVANE_CORPUS:-$lumivane_root/../shared/corpus}
+regressions=$lumivane_root/fuzz/regressions
 work=${LUMIVANE_FUZZ_WORK:-$build/fuzz-work}
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT

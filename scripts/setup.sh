@@ -7,6 +7,7 @@
 # Windows builds of libwebp are not made here but by scripts/build-libwebp-windows.sh, and the
 # arm64 root by scripts/arm64-root.sh.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # What every native build needs: the module, the hosts, the tests and their
 # reference tools, the generated resources (Python's tomllib) and the sample
@@ -37,10 +38,7 @@ packages_for() {
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
     arm64) echo "${base[*]} ${arm64_toolchain[*]}" ;;
     package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} ${arm64_toolchain[*]} jq unzip" ;;
-    *)
-      echo "setup.sh: no step '$1'" >&2
-      return 1
-      ;;
+    *) fail "no step '$1'" ;;
   esac
 }
 
@@ -53,11 +51,6 @@ for step in "${steps[@]}"; do
   packages+=("${more[@]}")
 done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
-
-sudo_if_needed=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo_if_needed=(sudo)
-fi
 
 # With every package in place there is nothing to do, and nothing that needs
 # root or the lock: any user may run the steps of a machine set up before.
@@ -72,7 +65,7 @@ install_zig_if_needed() {
   for step in "${steps[@]}"; do
     case $step in
       arm64 | package)
-        bash "$(dirname "${BASH_SOURCE[0]}")/install-zig.sh" >/dev/null
+        bash "$lumivane_root/scripts/install-zig.sh" >/dev/null
         return
         ;;
     esac
@@ -97,6 +90,6 @@ if [[ -w /var/lock ]]; then
   flock 9
 fi
 apt_wait=(-o DPkg::Lock::Timeout=600)
-"${sudo_if_needed[@]}" apt-get "${apt_wait[@]}" update
-"${sudo_if_needed[@]}" apt-get "${apt_wait[@]}" install -y "${packages[@]}"
+as_root apt-get "${apt_wait[@]}" update
+as_root apt-get "${apt_wait[@]}" install -y "${packages[@]}"
 install_zig_if_needed

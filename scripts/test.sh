@@ -2,19 +2,19 @@
 # Sets up the machine, then builds and runs every test:
 #   format      every C++ file checked against .clang-format (nothing built)
 #   native      Debug build, ctest
-#   windows     x86-64 build with mingw-w64, ctest under Wine
-#   arm64       ARM64 build with Zig's toolchain: the module linked and
-#               checked, ctest running the test programs under the arm64 Wine
-#               in an emulated arm64 Debian root (made once, then cached)
+#   windows     x64 build with mingw-w64, ctest under Wine (the module's own
+#               checks among the tests: scripts/check-module.sh)
+#   arm64       arm64 build with Zig's toolchain, ctest running the test
+#               programs under the arm64 Wine in an emulated arm64 Debian root
+#               (made once, then cached), the module's checks as for x64
 #   sanitize    the native tests again, everything built with address and
 #               undefined-behaviour sanitizers; any finding fails the run
 #   fuzz        the libFuzzer targets (clang), each run for a bounded time
 #               from seeds of the corpus, the reference tools and
 #               fuzz/regressions/, with a fixed printed seed
 #   package     scripts/package.sh, then each zip checked and its module
-#               loaded under Wine (x64) or the emulated arm64 Wine (arm64)
-#               for an open and a save, and the packages built again to show
-#               the same bytes
+#               loaded under its processor's Wine for an open and a save, and
+#               the packages built again to show the same bytes
 # `scripts/test.sh STEP...` runs only the steps named, and sets up only what
 # those steps need.
 # Every step runs even when an earlier one failed; the run fails when any
@@ -23,62 +23,42 @@
 # (LUMIVANE_WERROR). A new step is a function step_<name> and an entry in
 # `steps`.
 set -euo pipefail
-
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_root=${LUMIVANE_BUILD_ROOT:-$root}
-jobs=${LUMIVANE_JOBS:-$(nproc)}
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 steps=(format native windows arm64 sanitize fuzz package)
 
 step_format() {
   # clang-format reports each file that differs and fails; the files are left
   # as they are.
-  git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
+  git -C "$lumivane_root" ls-files -z '*.cpp' '*.h' | (cd "$lumivane_root" && xargs -0 clang-format --dry-run --Werror)
 }
 
 step_native() {
-  local dir=$build_root/build-native
+  local dir=$lumivane_build_root/build-native
   # The benchmarks are built here so that they keep building; scripts/bench.sh
   # runs them.
-  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DLUMIVANE_BENCH=ON
-  ninja -C "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+  cmake -S "$lumivane_root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DLUMIVANE_BENCH=ON
+  ninja -C "$dir" -j "$lumivane_jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 600
+}
+
+# Builds for the processor $1 in the folder $2 and runs its tests; the module
+# checks are among them.
+windows_step() {
+  local dir=$2
+  bash "$lumivane_root/scripts/configure-windows.sh" "$1" "$dir" -DLUMIVANE_WERROR=ON
+  ninja -C "$dir" -j "$lumivane_jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 1200
 }
 
 step_windows() {
-  local dir=$build_root/build-windows
-  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-    -DLUMIVANE_WEBP_PREFIX="$webp_prefix"
-  ninja -C "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1200
+  windows_step x64 "$lumivane_build_root/build-windows"
 }
 
 step_arm64() {
-  local dir=$build_root/build-arm64 zig_dir arm64_root
-  zig_dir=$(bash "$root/scripts/install-zig.sh" | tail -n 1)
   # The root the tests run in: made once (debootstrap), then cached.
-  arm64_root=$(bash "$root/scripts/arm64-root.sh" | tail -n 1)
-  echo "arm64 root: $arm64_root"
-  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/zig-aarch64-windows.cmake" -DLUMIVANE_ZIG_DIR="$zig_dir" \
-    -DLUMIVANE_WEBP_PREFIX="$arm64_webp_prefix"
-  ninja -C "$dir" -j "$jobs"
-  file "$dir/bin/Lumivane.8bi"
-  file -b "$dir/bin/Lumivane.8bi" | grep -q '^PE32+ executable (DLL).*Aarch64'
-  # The resources carry the ARM64 property list, whose entry point has the key
-  # 'wa64' (stored reversed after the vendor code, "MIB846aw"), and the module
-  # carries those resources.
-  python3 - "$dir/resources/arm64/LumivanePIPL.bin" "$dir/resources/LumivaneResources-arm64.o" \
-    "$dir/bin/Lumivane.8bi" <<'CHECK'
-import sys
-pipl, resources, module = (open(path, "rb").read() for path in sys.argv[1:])
-sys.exit(0 if b"MIB846aw" in pipl and pipl in resources and pipl in module
-         else "the ARM64 module lacks the 'wa64' property list")
-CHECK
-  # The test module_exports_and_imports checks the module's exports and
-  # imports as it does for x86-64.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1200
+  echo "arm64 root: $(bash "$lumivane_root/scripts/arm64-root.sh" | tail -n 1)"
+  windows_step arm64 "$lumivane_build_root/build-arm64"
 }
 
 # Findings fail the run: ASan and LSan stop at the first, UBSan (built not to
@@ -89,37 +69,35 @@ sanitizer_environment=(
 )
 
 step_sanitize() {
-  local dir=$build_root/build-sanitize
+  local dir=$lumivane_build_root/build-sanitize
   local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   # gcc links its shared sanitizer runtimes into the programs and the module
   # alike, so the module that the tests load shares the programs' runtime.
-  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S "$lumivane_root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
-  env "${sanitizer_environment[@]}" ninja -C "$dir" -j "$jobs"
-  env "${sanitizer_environment[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1200
+  env "${sanitizer_environment[@]}" ninja -C "$dir" -j "$lumivane_jobs"
+  env "${sanitizer_environment[@]}" ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 1200
 }
 
 step_fuzz() {
-  local dir=$build_root/build-fuzz
-  cmake -S "$root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  local dir=$lumivane_build_root/build-fuzz
+  cmake -S "$lumivane_root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DLUMIVANE_FUZZ=ON -DLUMIVANE_BUILD_TESTS=OFF
-  ninja -C "$dir" -j "$jobs"
-  bash "$root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
+  ninja -C "$dir" -j "$lumivane_jobs"
+  bash "$lumivane_root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
 
 step_package() {
-  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix LUMIVANE_ARM64_WEBP_PREFIX=$arm64_webp_prefix \
-    bash "$root/scripts/package.sh"
+  LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/package.sh"
   local processor zip checks=()
-  for processor in x64 arm64; do
-    zip=$(find "$root/dist" -maxdepth 1 -name "Lumivane-*-windows-$processor.zip" | sort -V | tail -n 1)
-    checks+=("$zip" "$build_root/build-package-$processor/bin/lumivane.exe")
+  for processor in "${lumivane_processors[@]}"; do
+    zip=$(find "$lumivane_root/dist" -maxdepth 1 -name "Lumivane-*-windows-$processor.zip" | sort -V | tail -n 1)
+    checks+=("$zip" "$lumivane_build_root/build-package-$processor/bin/lumivane.exe")
   done
-  LUMIVANE_WERROR=ON LUMIVANE_WEBP_PREFIX=$webp_prefix LUMIVANE_ARM64_WEBP_PREFIX=$arm64_webp_prefix \
-    bash "$root/scripts/check-package.sh" "${checks[@]}"
+  LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/check-package.sh" "${checks[@]}"
 }
 
 if [[ $# -gt 0 ]]; then
@@ -133,41 +111,36 @@ if [[ $# -gt 0 ]]; then
 fi
 
 echo "==> setup"
-bash "$root/scripts/setup.sh" "${steps[@]}"
+bash "$lumivane_root/scripts/setup.sh" "${steps[@]}"
 tools="$(cmake --version | head -n 1); $(g++ --version | head -n 1)"
 tools+="; libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
-webp_prefix=
+# The Windows libwebp of each processor that the steps build for, made once
+# here: the steps, scripts/package.sh and check-package.sh take it from the
+# environment.
+declare -A windows_build=()
 for step in "${steps[@]}"; do
   case $step in
-    windows | package)
-      webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" | tail -n 1)
-      echo "libwebp for Windows: $webp_prefix"
-      tools+="; $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
-      tools+="; $(clang --version | head -n 1)"
-      break
-      ;;
+    windows) windows_build[x64]=1 ;;
+    arm64) windows_build[arm64]=1 ;;
+    package) windows_build[x64]=1 windows_build[arm64]=1 ;;
   esac
 done
-arm64_webp_prefix=
-for step in "${steps[@]}"; do
-  case $step in
-    arm64 | package)
-      arm64_webp_prefix=$(bash "$root/scripts/build-libwebp-windows.sh" arm64 | tail -n 1)
-      echo "libwebp for Windows ARM64: $arm64_webp_prefix"
-      zig_dir=$(bash "$root/scripts/install-zig.sh" | tail -n 1)
-      tools+="; zig $("$zig_dir/zig" version) ($("$zig_dir/aarch64-windows-gnu-c++" --version | head -n 1))"
-      break
-      ;;
-  esac
+for processor in "${lumivane_processors[@]}"; do
+  [[ -n ${windows_build[$processor]:-} ]] || continue
+  variable=LUMIVANE_${processor^^}_WEBP_PREFIX
+  prefix=$(windows_webp_prefix "$processor")
+  export "$variable=$prefix"
+  echo "libwebp for Windows $processor: $prefix"
 done
-for step in "${steps[@]}"; do
-  case $step in
-    windows | package)
-      tools+="; $(/usr/lib/wine/wine64 --version)"
-      break
-      ;;
-  esac
-done
+if [[ -n ${windows_build[x64]:-} ]]; then
+  tools+="; $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+  tools+="; $(clang --version | head -n 1)"
+  tools+="; $(/usr/lib/wine/wine64 --version)"
+fi
+if [[ -n ${windows_build[arm64]:-} ]]; then
+  zig_dir=$(bash "$lumivane_root/scripts/install-zig.sh" | tail -n 1)
+  tools+="; zig $("$zig_dir/zig" version) ($("$zig_dir/aarch64-windows-gnu-c++" --version | head -n 1))"
+fi
 echo "tools: $tools"
 
 declare -A outcome seconds

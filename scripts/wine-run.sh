@@ -15,8 +15,8 @@
 # program, wineboot, the server) runs inside it (scripts/arm64-enter.sh);
 # scripts/arm64-wine-run.sh sets it. The display is the machine's either way.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine=${LUMIVANE_WINE:-/usr/lib/wine/wine64}
 wine_root=${LUMIVANE_WINE_ROOT:-}
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -25,7 +25,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # Runs a Wine command on this machine or inside the arm64 root.
 on_wine_system() {
   if [[ -n $wine_root ]]; then
-    bash "$here/arm64-enter.sh" "$wine_root" "$@"
+    bash "$lumivane_root/scripts/arm64-enter.sh" "$wine_root" "$@"
   else
     "$@"
   fi

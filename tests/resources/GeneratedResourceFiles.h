@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// `processor` is "x86-64" or "arm64"; `resource` "PIPL" or "AETE". Empty when
+// `processor` is "x64" or "arm64"; `resource` "PIPL" or "AETE". Empty when
 // the file cannot be read.
 inline std::vector<uint8_t> ReadGeneratedResource(const std::string& processor,
                                                   const std::string& resource) {

@@ -12,7 +12,7 @@ struct ProcessorCase {
 };
 
 const ProcessorCase kProcessors[] = {
-    {"x86-64", MakeFourCC("8664")},
+    {"x64", MakeFourCC("8664")},
     {"arm64", MakeFourCC("wa64")},
 };
 
@@ -27,7 +27,7 @@ TEST(GeneratedResources, EachProcessorsListsMatchTheTables) {
 }
 
 TEST(GeneratedResources, ProcessorsDifferOnlyInTheEntryPointKey) {
-  const std::vector<uint8_t> x86 = ReadGeneratedResource("x86-64", "PIPL");
+  const std::vector<uint8_t> x86 = ReadGeneratedResource("x64", "PIPL");
   const std::vector<uint8_t> arm = ReadGeneratedResource("arm64", "PIPL");
   ASSERT_EQ(x86.size(), arm.size());
   ASSERT_FALSE(x86.empty());
@@ -41,11 +41,11 @@ TEST(GeneratedResources, ProcessorsDifferOnlyInTheEntryPointKey) {
   // Stored little-endian: '8664' reads "4668", 'wa64' reads "46aw".
   EXPECT_EQ(std::string(x86.begin() + kKeyOffset, x86.begin() + kKeyOffset + 4), "4668");
   EXPECT_EQ(std::string(arm.begin() + kKeyOffset, arm.begin() + kKeyOffset + 4), "46aw");
-  EXPECT_EQ(ReadGeneratedResource("x86-64", "AETE"), ReadGeneratedResource("arm64", "AETE"));
+  EXPECT_EQ(ReadGeneratedResource("x64", "AETE"), ReadGeneratedResource("arm64", "AETE"));
 }
 
 TEST(GeneratedResources, EachListPassesTheHostCheckOnlyOnItsOwnProcessor) {
-  const std::vector<uint8_t> x86 = ReadGeneratedResource("x86-64", "PIPL");
+  const std::vector<uint8_t> x86 = ReadGeneratedResource("x64", "PIPL");
   const std::vector<uint8_t> arm = ReadGeneratedResource("arm64", "PIPL");
   EXPECT_EQ(CheckFormatPropertyList(x86.data(), x86.size(), MakeFourCC("8664")), "");
   EXPECT_EQ(CheckFormatPropertyList(arm.data(), arm.size(), MakeFourCC("wa64")), "");

@@ -64,7 +64,7 @@ const BrokenList kBrokenLists[] = {
 };
 
 TEST(PropertyListCheck, RefusesEveryBrokenList) {
-  const Bytes good = ReadGeneratedResource("x86-64", "PIPL");
+  const Bytes good = ReadGeneratedResource("x64", "PIPL");
   ASSERT_EQ(CheckFormatPropertyList(good.data(), good.size(), MakeFourCC("8664")), "");
   for (const BrokenList& c : kBrokenLists) {
     Bytes list = good;
@@ -77,7 +77,7 @@ TEST(PropertyListCheck, RefusesEveryBrokenList) {
 }
 
 TEST(PropertyListCheck, FindsTheExtensionAnywhereInItsList) {
-  Bytes list = ReadGeneratedResource("x86-64", "PIPL");
+  Bytes list = ReadGeneratedResource("x64", "PIPL");
   // Give 'RdEx' room for two extensions, "PNG " first: its stated length and
   // the following properties shift by four bytes.
   const size_t at = DataOffset(list, "xEdR");

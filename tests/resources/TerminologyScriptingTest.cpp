@@ -68,7 +68,7 @@ struct Descriptors {
 class TerminologyScripting : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::vector<uint8_t> aete = ReadGeneratedResource("x86-64", "AETE");
+    const std::vector<uint8_t> aete = ReadGeneratedResource("x64", "AETE");
     Terminology terminology;
     ASSERT_TRUE(DecodeTerminology(aete.data(), aete.size(), &terminology));
     for (const TerminologyProperty& p : terminology.suites.at(0).classes.at(0).properties) {

@@ -11,10 +11,12 @@ if [[ $(id -u) -ne 0 ]] || ! command -v setpriv >/dev/null; then
   echo "skipped: needs root and setpriv"
   exit 77
 fi
-# A copy the other user can read, wherever the clone lies.
+# A copy the other user can read, wherever the clone lies, with the helpers
+# it sources.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp "$setup" "$dir/setup.sh"
-chmod 755 "$dir"
+mkdir "$dir/scripts"
+cp "$setup" "$(dirname "$setup")/lib.sh" "$(dirname "$setup")/processors.tsv" "$dir/scripts/"
+chmod -R a+rX "$dir"
 cd "$dir"
-setpriv --reuid=nobody --regid=nogroup --clear-groups bash "$dir/setup.sh" "$@"
+setpriv --reuid=nobody --regid=nogroup --clear-groups bash "$dir/scripts/$(basename "$setup")" "$@"

@@ -1,0 +1,86 @@
+# The helpers that every script of this folder sources:
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# It defines variables and functions only and sets no shell options.
+#
+# The table of processors is processors.tsv beside it: our name of each
+# processor, its CMake toolchain, target triple, `file`'s machine name and the
+# runner of its programs under Wine.
+
+lumivane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The Zig toolchain, the Windows builds of libwebp and the arm64 root, each made
+# once and kept under a name that changes with what it was made from.
+lumivane_cache_dir=${LUMIVANE_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/lumivane}
+# Where the build-<name> folders go.
+lumivane_build_root=${LUMIVANE_BUILD_ROOT:-$lumivane_root}
+lumivane_jobs=${LUMIVANE_JOBS:-$(nproc)}
+mapfile -t lumivane_processors < <(grep -v '^#' "$lumivane_root/scripts/processors.tsv" | cut -f1)
+
+# Prints "<script>: MESSAGE" on stderr and ends the script with status 1.
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  exit 1
+}
+
+# Runs a command as root: as it is when we are root, else through sudo.
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
+# Moves the folder WORK to DEST in one rename, so that runs side by side never
+# see a half-made DEST. When another run got there first, its DEST is as good
+# as ours if it holds MARKER (a path relative to DEST that a whole one has).
+install_into_place() {  # install_into_place WORK DEST MARKER
+  mv -T "$1" "$2" 2>/dev/null || [[ -e $2/$3 ]] || fail "could not install into $2"
+}
+
+# Prints the COLUMN (toolchain, triple, machine or runner) of the processor
+# NAME; the paths of toolchain and runner are absolute.
+processor_field() {  # processor_field NAME COLUMN
+  local column
+  case $2 in
+    toolchain) column=2 ;;
+    triple) column=3 ;;
+    machine) column=4 ;;
+    runner) column=5 ;;
+    *) fail "no column '$2' in processors.tsv" ;;
+  esac
+  local value
+  value=$(awk -F'\t' -v name="$1" -v column="$column" '$1 == name { print $column }' \
+    "$lumivane_root/scripts/processors.tsv")
+  [[ -n $value ]] || fail "no processor '$1' (processors: ${lumivane_processors[*]})"
+  case $2 in
+    toolchain | runner) echo "$lumivane_root/$value" ;;
+    *) echo "$value" ;;
+  esac
+}
+
+# Sets the array toolchain_options to the CMake options of a build for the
+# processor NAME: its toolchain file, and for ARM64 the Zig toolchain's folder
+# (scripts/install-zig.sh installs it when it is missing).
+set_toolchain_options() {  # set_toolchain_options NAME
+  local toolchain zig_dir
+  toolchain=$(processor_field "$1" toolchain)
+  toolchain_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+  if [[ $1 == arm64 ]]; then
+    zig_dir=$(bash "$lumivane_root/scripts/install-zig.sh" | tail -n 1)
+    toolchain_options+=(-DLUMIVANE_ZIG_DIR="$zig_dir")
+  fi
+}
+
+# Prints the install prefix of the Windows libwebp for the processor NAME:
+# LUMIVANE_<NAME>_WEBP_PREFIX when it is set (LUMIVANE_X64_WEBP_PREFIX,
+# LUMIVANE_ARM64_WEBP_PREFIX), else the cached build of
+# scripts/build-libwebp-windows.sh, made first when it is missing.
+windows_webp_prefix() {  # windows_webp_prefix NAME
+  local variable
+  variable=LUMIVANE_${1^^}_WEBP_PREFIX
+  if [[ -n ${!variable:-} ]]; then
+    echo "${!variable}"
+  else
+    bash "$lumivane_root/scripts/build-libwebp-windows.sh" "$1" | tail -n 1
+  fi
+}
