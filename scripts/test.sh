@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test:
+#   scripts/test.sh [STEP...]     every step when none; --help prints this
+#
+# Steps, in the order of a whole run:
 #   format      every C++ file checked against .clang-format (nothing built)
 #   native      Debug build, ctest
 #   windows     x64 build with mingw-w64, ctest under Wine (the module's own
@@ -15,22 +18,60 @@
 #   package     scripts/package.sh, then each zip checked and its module
 #               loaded under its processor's Wine for an open and a save, and
 #               the packages built again to show the same bytes
-# `scripts/test.sh STEP...` runs only the steps named, and sets up only what
-# those steps need.
-# Every step runs even when an earlier one failed; the run fails when any
-# step failed. Build folders: build-<step> in the tree (LUMIVANE_BUILD_ROOT
-# moves them). Every build treats warnings of our own code as errors
+# Only the steps named are set up and run. Every step runs even when an
+# earlier one failed; the run fails when any step failed. Build folders:
+# build-<step>. Every build treats warnings of our own code as errors
 # (LUMIVANE_WERROR). A new step is a function step_<name> and an entry in
 # `steps`.
+#
+# Variables that the scripts read (default after the colon):
+#   LUMIVANE_JOBS              parallel jobs of every build and ctest: nproc
+#   LUMIVANE_BUILD_ROOT        the folder of the build folders: the clone
+#   LUMIVANE_CACHE_DIR         the Zig toolchain, the Windows libwebp builds
+#                              and the arm64 root: $XDG_CACHE_HOME/lumivane,
+#                              else ~/.cache/lumivane
+#   LUMIVANE_CORPUS            other projects' WebP files for the tests and
+#                              the fuzz seeds: ../shared/corpus beside the clone
+#   LUMIVANE_X64_WEBP_PREFIX   the Windows libwebp of each processor: built by
+#   LUMIVANE_ARM64_WEBP_PREFIX   scripts/build-libwebp-windows.sh, then cached
+#   LUMIVANE_ZIG_DIR           the Zig toolchain's wrappers, for a configure by
+#                              hand: none (scripts/install-zig.sh prints it)
+#   LUMIVANE_WERROR            warnings as errors in scripts/package.sh: OFF
+#                              (this script sets ON)
+#   LUMIVANE_DIST_DIR          where scripts/package.sh writes the zips: dist/
+#   LUMIVANE_FUZZ_SECONDS      how long each fuzz target runs: 60
+#   LUMIVANE_FUZZ_SEED         the seed of the fuzz run: 1
+#   LUMIVANE_FUZZ_WORK         the fuzz targets' findings and logs:
+#                              build-fuzz/fuzz-work
+#   LUMIVANE_WINE              the Wine program: /usr/lib/wine/wine64
+#   LUMIVANE_SCREENSHOTS       the folder that the Windows tests write the
+#                              pictures of the documentation into: none
+# and those that the scripts and CTest set for the programs they run:
+#   LUMIVANE_MODULE            the module that a test loads
+#   LUMIVANE_WINE_STATE        the Wine prefix and display that the runs of
+#                              one ctest share: none (a fresh one per run)
+#   LUMIVANE_WINE_ROOT         the arm64 root whose Wine runs the program:
+#                              none (the machine's Wine)
+#   LUMIVANE_EMULATED          set under emulation; a timing test skips
+#   LUMIVANE_SANITIZED         set in a sanitizer build: the command-line
+#                              checks skip the memory limit
+#   LUMIVANE_ENTER_BINDS       the folders scripts/arm64-enter.sh mounts
+#   LUMIVANE_BENCH_PHOTO       the photograph of scripts/bench.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Prints the comment above, the usage.
+usage() {
+  sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed -e '$d' -e 's/^# \{0,1\}//'
+}
 
 steps=(format native windows arm64 sanitize fuzz package)
 
 step_format() {
   # clang-format reports each file that differs and fails; the files are left
   # as they are.
-  git -C "$lumivane_root" ls-files -z '*.cpp' '*.h' | (cd "$lumivane_root" && xargs -0 clang-format --dry-run --Werror)
+  git -C "$lumivane_root" ls-files -z '*.cpp' '*.h' |
+    (cd "$lumivane_root" && xargs -0 clang-format --dry-run --Werror)
 }
 
 step_native() {
@@ -100,10 +141,17 @@ step_package() {
   LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/check-package.sh" "${checks[@]}"
 }
 
+case ${1:-} in
+  --help | -h)
+    usage
+    exit 0
+    ;;
+esac
 if [[ $# -gt 0 ]]; then
   for step in "$@"; do
     if ! declare -F "step_$step" >/dev/null; then
-      echo "test.sh: no step '$step' (steps: ${steps[*]})" >&2
+      echo "test.sh: no step '$step'" >&2
+      usage >&2
       exit 2
     fi
   done
