@@ -9,6 +9,4 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 LUMIVANE_WINE_ROOT=$(bash "$lumivane_root/scripts/arm64-root.sh" | tail -n 1)
 export LUMIVANE_WINE_ROOT
-# Tests that depend on the speed of painting and input skip under emulation.
-export LUMIVANE_EMULATED=qemu-user
 exec bash "$lumivane_root/scripts/wine-run.sh" "$@"

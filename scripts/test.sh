@@ -52,7 +52,6 @@
 #                              one ctest share: none (a fresh one per run)
 #   LUMIVANE_WINE_ROOT         the arm64 root whose Wine runs the program:
 #                              none (the machine's Wine)
-#   LUMIVANE_EMULATED          set under emulation; a timing test skips
 #   LUMIVANE_SANITIZED         set in a sanitizer build: the command-line
 #                              checks skip the memory limit
 #   LUMIVANE_ENTER_BINDS       the folders scripts/arm64-enter.sh mounts
