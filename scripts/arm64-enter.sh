@@ -33,7 +33,7 @@ if [[ ${1:-} == --inside ]]; then
 fi
 
 [[ $# -ge 2 ]] || {
-  sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//' >&2
+  usage 4 >&2
   exit 2
 }
 root=$1

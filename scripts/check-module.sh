@@ -18,7 +18,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [[ $# -ge 2 ]] || {
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+  usage >&2
   exit 2
 }
 processor=$1

@@ -21,6 +21,12 @@ fail() {
   exit 1
 }
 
+# Prints the script's usage: its opening comment from the second line to the
+# line LAST (the whole comment when none), without the comment signs.
+usage() {  # usage [LAST]
+  sed -n "2,${1:-\$}p" "$0" | sed -n '/^#/!q; s/^# \{0,1\}//p'
+}
+
 # Runs a command as root: as it is when we are root, else through sudo.
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then

@@ -59,11 +59,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# Prints the comment above, the usage.
-usage() {
-  sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed -e '$d' -e 's/^# \{0,1\}//'
-}
-
 steps=(format native windows arm64 sanitize fuzz package)
 
 step_format() {

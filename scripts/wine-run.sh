@@ -107,7 +107,7 @@ case ${1:-} in
     exit 0
     ;;
   "" | --help | -h)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    usage 12
     exit 2
     ;;
 esac
