@@ -23,6 +23,7 @@ class HostBufferPool {
   bool IsLive(const void* block) const {
     return blocks_.count(static_cast<const char*>(block)) > 0;
   }
+  size_t live_count() const { return blocks_.size(); }
   // True when [address, address + bytes) lies inside one live block.
   bool Contains(const void* address, uint64_t bytes) const;
 

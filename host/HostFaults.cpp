@@ -30,6 +30,11 @@ void HostFaults::FailEveryCall(HostCall call, int32_t error) {
   always_[call] = error != 0 ? error : UsualError(call);
 }
 
+void HostFaults::CancelFailures() {
+  planned_.clear();
+  always_.clear();
+}
+
 bool HostFaults::Take(HostCall call, const std::string& name, int32_t* error) {
   const int nth = ++counts_[static_cast<size_t>(call)];
   *error = 0;

@@ -33,6 +33,8 @@ class HostFaults {
   void FailCall(HostCall call, int nth, int32_t error = 0);
   // Fails every call of a kind from now on.
   void FailEveryCall(HostCall call, int32_t error = 0);
+  // Drops every failure planned and not yet reached; the counts go on.
+  void CancelFailures();
 
   // Counts and logs one call of a kind, and tells whether it is to fail, and
   // with what.
@@ -43,6 +45,9 @@ class HostFaults {
   void LogSelector(int16_t selector);
   void LogRefusedSuite(std::string suite);
   const std::vector<HostLogEntry>& log() const { return log_; }
+  // Empties the log, so that a host serving a long session holds only the
+  // calls since (the counts go on).
+  void ClearLog() { log_.clear(); }
 
  private:
   int counts_[kHostCallCount] = {};

@@ -37,6 +37,7 @@ class HostHandlePool {
   // False, with a violation naming `who`, for a handle that is not live.
   bool Check(Handle handle, const char* who);
   bool IsLive(Handle handle) const { return live_.count(handle) > 0; }
+  size_t live_count() const { return live_.size(); }
   // The handle's bytes (empty for an unknown handle).
   std::string Bytes(Handle handle) const;
 

@@ -11,6 +11,7 @@ class HostViolations {
   void Add(std::string text) { texts_.push_back(std::move(text)); }
   bool empty() const { return texts_.empty(); }
   const std::vector<std::string>& texts() const { return texts_; }
+  void Clear() { texts_.clear(); }
   // Every violation on a line of its own; "none" when there is none.
   std::string Report() const;
 
