@@ -18,7 +18,7 @@ Ptr HostBufferPool::New(uint32_t size) {
   std::memset(storage.get(), kFreshByte, size);
   std::memset(storage.get() + size, kGuardByte, kGuardBytes);
   Ptr block = storage.get();
-  freed_.erase(block);
+  freed_.Remove(block);
   blocks_[block] = Block{std::move(storage), size, false};
   return block;
 }
@@ -34,8 +34,8 @@ bool HostBufferPool::GuardIntact(const Block& block) const {
 void HostBufferPool::Dispose(Ptr block) {
   auto found = blocks_.find(block);
   if (found == blocks_.end()) {
-    violations_.Add(freed_.count(block) ? "buffer disposed twice"
-                                        : "dispose of a pointer that is no host buffer");
+    violations_.Add(freed_.Contains(block) ? "buffer disposed twice"
+                                           : "dispose of a pointer that is no host buffer");
     return;
   }
   if (!GuardIntact(found->second)) {
@@ -43,7 +43,7 @@ void HostBufferPool::Dispose(Ptr block) {
                     " bytes written past its end");
   }
   blocks_.erase(found);
-  freed_.insert(block);
+  freed_.Add(block);
 }
 
 void HostBufferPool::ReportLeaks(const std::string& when) {

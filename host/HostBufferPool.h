@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "common/HostInterface.h"
+#include "host/FreedAddresses.h"
 #include "host/HostViolations.h"
 
 class HostBufferPool {
@@ -40,5 +40,5 @@ class HostBufferPool {
 
   HostViolations& violations_;
   std::map<const char*, Block> blocks_;
-  std::set<const char*> freed_;
+  FreedAddresses freed_;
 };

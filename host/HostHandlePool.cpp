@@ -31,7 +31,7 @@ Handle HostHandlePool::New(int32_t size, HandleHolder holder) {
     return nullptr;
   }
   Handle handle = record.release();
-  freed_.erase(handle);
+  freed_.Remove(handle);
   live_.insert(handle);
   return handle;
 }
@@ -46,7 +46,7 @@ bool HostHandlePool::Check(Handle handle, const char* who) {
   if (live_.count(handle)) return true;
   if (handle == nullptr) {
     violations_.Add(std::string(who) + " with a null handle");
-  } else if (freed_.count(handle)) {
+  } else if (freed_.Contains(handle)) {
     violations_.Add(std::string(who) + " with a handle already disposed");
   } else {
     violations_.Add(std::string(who) + " with a pointer that is no host handle");
@@ -78,7 +78,7 @@ void HostHandlePool::Release(Handle handle) {
     violations_.Add("handle of " + std::to_string(handle->size) + " bytes written past its end");
   }
   live_.erase(handle);
-  freed_.insert(handle);
+  freed_.Add(handle);
   delete handle;
 }
 

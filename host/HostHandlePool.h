@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/HostInterface.h"
+#include "host/FreedAddresses.h"
 #include "host/HostViolations.h"
 
 enum class HandleHolder { kPlugin, kHost };
@@ -60,5 +61,5 @@ class HostHandlePool {
 
   HostViolations& violations_;
   std::set<Handle> live_;
-  std::set<Handle> freed_;
+  FreedAddresses freed_;
 };
