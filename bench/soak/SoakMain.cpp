@@ -10,15 +10,18 @@
 //                 [--heap-allowance BYTES] [--heap-by-size] [--module PATH]
 //                 [--tolerate-violations]
 //
-// The warm-up and the report interval are rounded up to whole cycles of the
-// mix. The module is --module, else LUMIVANE_MODULE. With --heap-allowance the run
-// fails when the heap after the last operation exceeds the heap after the
-// warm-up by more than BYTES. --heap-by-size lists, at the end, the block
-// sizes whose count in the C runtime's heap grew since the warm-up (Windows;
-// natively run the soak under valgrind --tool=massif instead). Every contract
-// violation the host sees fails the run, unless --tolerate-violations: the
-// no-op module (LumivaneNoop), which answers everything with noErr and
-// describes no document, draws them by design.
+// Defaults: 150000 operations (a little over an hour, natively and under
+// Wine, on the development machine), a row every 5000, a warm-up of 1000.
+// The run, the warm-up and the interval are rounded up to whole cycles of
+// the mix. The module is --module, else LUMIVANE_MODULE. With
+// --heap-allowance the run fails when the heap after the last operation
+// exceeds the heap after the warm-up by more than BYTES. --heap-by-size
+// lists, at the end, the block sizes whose count in the C runtime's heap grew
+// since the warm-up (Windows; natively, run the soak under valgrind
+// --tool=massif instead). Every contract violation the host sees fails the
+// run, unless --tolerate-violations: the no-op module (LumivaneNoop), which
+// answers everything with noErr and so describes no document, draws them by
+// design.
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +43,7 @@
 namespace {
 
 struct SoakOptions {
-  uint64_t operations = 400000;
+  uint64_t operations = 150000;
   uint64_t report_every = 5000;
   uint64_t warm_up = 1000;
   int64_t heap_allowance = -1;  // none
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
   const auto whole_cycles = [&](uint64_t count) {
     return (count + mix.cycle_length() - 1) / mix.cycle_length() * mix.cycle_length();
   };
+  options.operations = whole_cycles(options.operations);
   options.warm_up = whole_cycles(options.warm_up);
   options.report_every = whole_cycles(options.report_every);
   if (options.warm_up >= options.operations) {
