@@ -114,13 +114,12 @@ void PrintHeader() {
               "violations");
 }
 
-void PrintRow(uint64_t operations, double seconds, const ProcessGauges& gauges,
-              const SimulatedHost& host, uint64_t violations) {
+void PrintRow(uint64_t operations, double seconds, const ProcessGauges& gauges, SimulatedHost& host,
+              uint64_t violations) {
   std::printf("%12" PRIu64 " %9.1f %13" PRId64 " %10.1f %8zu %8zu %6" PRId64 " %6" PRId64
               " %6" PRId64 " %10" PRIu64 "\n",
               operations, seconds, gauges.resident_bytes / 1024, double(gauges.heap_bytes) / 1024,
-              const_cast<SimulatedHost&>(host).buffers().live_count(),
-              const_cast<SimulatedHost&>(host).handles().live_count(), gauges.open_files,
+              host.buffers().live_count(), host.handles().live_count(), gauges.open_files,
               gauges.gdi_objects, gauges.user_objects, violations);
   std::fflush(stdout);
 }

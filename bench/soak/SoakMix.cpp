@@ -1,6 +1,8 @@
 #include "bench/soak/SoakMix.h"
 
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "common/HostKeys.h"
 #include "host/FilterFileSequence.h"
@@ -269,6 +271,12 @@ void SoakMix::Run(SimulatedHost& host, uint64_t index) const {
   const auto fail_from_now = [&](HostCall call, uint64_t nth) {
     faults.FailCall(call, faults.CallCount(call) + int(nth));
   };
+  // Each turn of the cycle the next kind of the list fails; after every kind
+  // once, a later call of each.
+  const auto fail_one_of = [&](const auto& kinds) {
+    const size_t count = std::size(kinds);
+    fail_from_now(kinds[turn % count], 1 + turn / count % 3);
+  };
   // The editor's own limits: the hostile canvas is refused after read start.
   OpenOptions open;
   open.largest_side = 16383;
@@ -286,19 +294,15 @@ void SoakMix::Run(SimulatedHost& host, uint64_t index) const {
     case Work::kOpenCancelled:
       open.cancelled = [&deliveries, turn] { return ++deliveries > int(turn % 4); };
       break;
-    case Work::kOpenFailing: {
-      const size_t kinds = std::size(kOpenFailures);
-      fail_from_now(kOpenFailures[turn % kinds], 1 + turn / kinds % 3);
+    case Work::kOpenFailing:
+      fail_one_of(kOpenFailures);
       break;
-    }
     case Work::kSaveCancelled:
       fail_from_now(HostCall::kTestAbort, 1 + turn % 5);
       break;
-    case Work::kSaveFailing: {
-      const size_t kinds = std::size(kSaveFailures);
-      fail_from_now(kSaveFailures[turn % kinds], 1 + turn / kinds % 3);
+    case Work::kSaveFailing:
+      fail_one_of(kSaveFailures);
       break;
-    }
     case Work::kFilterFile:
     case Work::kSave:
       break;
