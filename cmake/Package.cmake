@@ -2,29 +2,49 @@
 # (scripts/package.sh builds it for both processors):
 #   Lumivane-<version>-windows-x64.zip or -windows-arm64.zip, with
 #   Lumivane.8bi (a Release module: linked without symbols), INSTALL.txt,
-#   LICENSE, THIRD-PARTY and SHA256SUMS
+#   LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt, USER-GUIDE.txt and SHA256SUMS
 set(LUMIVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where the release zips go")
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(write_zip -DPYTHON=${Python3_EXECUTABLE}
               -DWRITE_ZIP=${PROJECT_SOURCE_DIR}/scripts/write-release-zip.py)
 
-# What INSTALL.txt says of the processor and of the runtime linked in.
+# What INSTALL.txt says of this zip's processor, of the other zip, and of the
+# runtime linked in.
 if(LUMIVANE_PROCESSOR STREQUAL "arm64")
-  set(LUMIVANE_PACKAGE_PROCESSOR "ARM64: for the native Photoshop on Windows on Arm")
+  set(LUMIVANE_PACKAGE_PROCESSOR ARM64)
+  set(LUMIVANE_PACKAGE_FOR "the native ARM64 Photoshop of Windows on Arm")
+  set(LUMIVANE_PACKAGE_OTHER
+      "Photoshop on an Intel or AMD processor, and the x64 Photoshop that\n  Windows on Arm runs \
+in emulation, need Lumivane-${PROJECT_VERSION}-windows-x64.zip\n  instead.")
   set(LUMIVANE_PACKAGE_RUNTIME
       "the mingw-w64\nruntime, LLVM's libc++, libc++abi and libunwind, and Zig's compiler\nruntime")
 else()
-  set(LUMIVANE_PACKAGE_PROCESSOR "x86-64")
+  set(LUMIVANE_PACKAGE_PROCESSOR x64)
+  set(LUMIVANE_PACKAGE_FOR
+      "Photoshop on an Intel or AMD processor, and for the x64\n  Photoshop that Windows on Arm runs \
+in emulation")
+  set(LUMIVANE_PACKAGE_OTHER
+      "The native ARM64 Photoshop of Windows on Arm needs\n  Lumivane-${PROJECT_VERSION}-windows-arm64.zip \
+instead.")
   set(LUMIVANE_PACKAGE_RUNTIME "the mingw-w64\nruntime and the GCC runtime libraries")
 endif()
 set(name Lumivane-${PROJECT_VERSION}-windows-${LUMIVANE_PROCESSOR})
+set(LUMIVANE_PACKAGE_ZIP ${name}.zip)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/INSTALL.txt ${packaging}/INSTALL.txt @ONLY)
-set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${PROJECT_SOURCE_DIR}/LICENSE
-          ${PROJECT_SOURCE_DIR}/THIRD-PARTY)
+# The texts a user opens get .txt names, which Windows knows; the repository
+# keeps its own names.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${packaging}/LICENSE.txt COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/THIRD-PARTY ${packaging}/THIRD-PARTY.txt COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/CHANGES.md ${packaging}/CHANGES.txt COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/user-guide.md ${packaging}/USER-GUIDE.txt COPYONLY)
+set(texts LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.txt)
+list(TRANSFORM texts PREPEND ${packaging}/)
+set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${texts})
 add_custom_target(lumivane_package
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
           "-DFILES=${files}" ${write_zip} -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
   DEPENDS lumivane_plugin
   COMMENT "Writing ${name}.zip"
   VERBATIM)
+

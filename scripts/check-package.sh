@@ -29,7 +29,8 @@ check_zip() {
   unzip -q "$zip" -d "$here/unpacked"
   folder=$here/unpacked/$(basename "$zip" .zip)
   [[ -d $folder ]] || fail "no folder $(basename "$folder") in the zip"
-  for expected in Lumivane.8bi INSTALL.txt LICENSE THIRD-PARTY SHA256SUMS; do
+  for expected in Lumivane.8bi INSTALL.txt LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.txt \
+    SHA256SUMS; do
     [[ -f $folder/$expected ]] || fail "$expected missing"
   done
   (cd "$folder" && sha256sum --quiet --strict -c SHA256SUMS) || fail "a hash differs"
