@@ -48,3 +48,20 @@ add_custom_target(lumivane_package
   COMMENT "Writing ${name}.zip"
   VERBATIM)
 
+# lumivane_installer, in the x64 build given the ARM64 build's module: the
+# installer Lumivane-<version>-windows-setup.exe in LUMIVANE_DIST_DIR, which
+# holds both modules and the texts (packaging/Lumivane.nsi).
+set(LUMIVANE_ARM64_MODULE "" CACHE FILEPATH
+    "The ARM64 build's Lumivane.8bi, which the installer holds beside this build's")
+if(LUMIVANE_PROCESSOR STREQUAL "x64" AND LUMIVANE_ARM64_MODULE)
+  find_program(LUMIVANE_MAKENSIS makensis REQUIRED)
+  set(installer Lumivane-${PROJECT_VERSION}-windows-setup.exe)
+  add_custom_target(lumivane_installer
+    COMMAND ${LUMIVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DRIGHTS=${LUMIVANE_RIGHTS}"
+            -DX64_MODULE=$<TARGET_FILE:lumivane_plugin> -DARM64_MODULE=${LUMIVANE_ARM64_MODULE}
+            -DTEXTS=${packaging} -DOUTFILE=${LUMIVANE_DIST_DIR}/${installer}
+            ${PROJECT_SOURCE_DIR}/packaging/Lumivane.nsi
+    DEPENDS lumivane_plugin
+    COMMENT "Writing ${installer}"
+    VERBATIM)
+endif()

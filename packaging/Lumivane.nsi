@@ -1,9 +1,11 @@
 ; The Windows installer: puts the module of this machine's processor into the
 ; Plug-ins folder of every Photoshop that the registry names, and of any
 ; folder the user adds, and registers an uninstaller under Apps & features
-; that removes exactly those files again. scripts/package.sh builds it:
+; that removes exactly those files again. The x64 build's target
+; lumivane_installer (cmake/Package.cmake) builds it:
 ;
-;   makensis -DVERSION=<x.y.z> -DX64_MODULE=<Lumivane.8bi for x86-64>
+;   makensis -DVERSION=<x.y.z> -DRIGHTS=<copyright and licence line>
+;            -DX64_MODULE=<Lumivane.8bi for x86-64>
 ;            -DARM64_MODULE=<Lumivane.8bi for ARM64>
 ;            -DTEXTS=<folder of LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt,
 ;                     USER-GUIDE.txt> -DOUTFILE=<setup.exe> Lumivane.nsi
@@ -54,7 +56,7 @@ VIAddVersionKey ProductVersion "${VERSION}"
 VIAddVersionKey FileVersion "${VERSION}"
 VIAddVersionKey CompanyName "${PUBLISHER}"
 VIAddVersionKey FileDescription "${PRODUCT} ${VERSION} setup: WebP plug-in for Adobe Photoshop"
-VIAddVersionKey LegalCopyright "Copyright 2026 ${PUBLISHER}. Apache License 2.0."
+VIAddVersionKey LegalCopyright "${RIGHTS}"
 
 ; The folders of this run, in $PLUGINSDIR\folders.ini: [Folders] Count=N and
 ; a section [N] per folder with Path, Ticked (the module goes there) and
@@ -293,9 +295,9 @@ Function FoldersPage
   IntOp $5 $5 + 3
   ${NSD_CreateLabel} 0 $5u 25% 10u "Another folder:"
   IntOp $6 $5 - 2
-  ${NSD_CreateText} 25% $6u 60% 12u ""
+  ${NSD_CreateText} 25% $6u 58% 12u ""
   Pop $OtherFolder
-  ${NSD_CreateBrowseButton} 87% $6u 13% 13u "Browse..."
+  ${NSD_CreateBrowseButton} 85% $6u 15% 13u "Browse..."
   Pop $0
   ${NSD_OnClick} $0 BrowseForFolder
 

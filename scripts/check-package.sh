@@ -5,9 +5,12 @@
 # module for the zip's processor; then the module is loaded from there by the
 # command-line host of the same processor for one save of an animation and one
 # open of what it wrote, under the processor's Wine (the runner of
-# scripts/processors.tsv). Last, the packages are built a second time from the
-# same tree in other folders, and every zip beside the first ZIP must come out
-# the same bytes.
+# scripts/processors.tsv). Then the installer beside the first ZIP: the hashes
+# of SHA256SUMS beside it, and tests/installer/check-installer.sh, which
+# installs, upgrades and removes it under Wine and finds the zips' modules
+# where it installed them. Last, the packages are built a second time from
+# the same tree in other folders, and every zip, the installer and SHA256SUMS
+# must come out the same bytes.
 #   scripts/check-package.sh ZIP LUMIVANE.EXE [ZIP LUMIVANE.EXE]...
 #   e.g. Lumivane-<version>-windows-x64.zip build-package-x64/bin/lumivane.exe
 # LUMIVANE_X64_WEBP_PREFIX and LUMIVANE_ARM64_WEBP_PREFIX, when set, name the
@@ -41,6 +44,7 @@ check_zip() {
 
   processor=${zip##*-windows-}
   processor=${processor%.zip}
+  unpacked[$processor]=$folder
   bash "$lumivane_root/scripts/check-module.sh" "$processor" "$folder/Lumivane.8bi"
   runner=$(processor_field "$processor" runner)
 
@@ -58,6 +62,7 @@ check_zip() {
   echo "the packaged $processor module saved and opened a two-frame animation under Wine"
 }
 
+declare -A unpacked
 first_zip=$1
 count=0
 while [[ $# -gt 0 ]]; do
@@ -66,11 +71,18 @@ while [[ $# -gt 0 ]]; do
   shift 2
 done
 
+dist=$(dirname "$first_zip")
+(cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "a hash of SHA256SUMS differs"
+[[ -n ${unpacked[x64]:-} && -n ${unpacked[arm64]:-} ]] ||
+  fail "the installer's check needs the x64 and the ARM64 zip"
+bash "$lumivane_root/tests/installer/check-installer.sh" "$dist"/Lumivane-*-windows-setup.exe \
+  "${unpacked[x64]}" "${unpacked[arm64]}"
+
 # Reproducible: the same tree built again in other folders.
 again=$work/again
 LUMIVANE_BUILD_ROOT=$again LUMIVANE_DIST_DIR=$again/dist bash "$lumivane_root/scripts/package.sh" >/dev/null
-for built in "$(dirname "$first_zip")"/Lumivane-*-windows-*.zip; do
+for built in "$dist"/Lumivane-*-windows-*.zip "$dist"/Lumivane-*-windows-setup.exe "$dist/SHA256SUMS"; do
   cmp "$built" "$again/dist/$(basename "$built")" ||
     fail "$(basename "$built") differs when built again"
 done
-echo "a second build gave the same bytes: $(cd "$again/dist" && ls Lumivane-*.zip | tr '\n' ' ')"
+echo "a second build gave the same bytes: $(cd "$again/dist" && ls | tr '\n' ' ')"

@@ -2,6 +2,8 @@
 # Builds the release packages into dist/:
 #   Lumivane-<version>-windows-x64.zip    the Release module for x86-64
 #   Lumivane-<version>-windows-arm64.zip  the Release module for ARM64
+#   Lumivane-<version>-windows-setup.exe  the installer, holding both
+#   SHA256SUMS                            the hashes of those three
 # (cmake/Package.cmake says what each holds). Build folders: build-package-x64
 # and build-package-arm64 (LUMIVANE_BUILD_ROOT moves them; LUMIVANE_DIST_DIR
 # moves dist/); each also makes the command-line host that the package check
@@ -25,7 +27,7 @@ if [[ -z ${LUMIVANE_X64_WEBP_PREFIX:-} || -z ${LUMIVANE_ARM64_WEBP_PREFIX:-} ]];
   bash "$lumivane_root/scripts/setup.sh" package
 fi
 
-rm -f "$dist"/Lumivane-*-windows-*.zip
+rm -f "$dist"/Lumivane-*-windows-*.zip "$dist"/Lumivane-*-windows-setup.exe "$dist/SHA256SUMS"
 for processor in "${lumivane_processors[@]}"; do
   dir=$lumivane_build_root/build-package-$processor
   bash "$lumivane_root/scripts/configure-windows.sh" "$processor" "$dir" \
@@ -33,4 +35,11 @@ for processor in "${lumivane_processors[@]}"; do
     -DLUMIVANE_WERROR="${LUMIVANE_WERROR:-OFF}" >/dev/null
   ninja -C "$dir" -j "$lumivane_jobs" lumivane_package lumivane
 done
-ls -1 "$dist"/Lumivane-*-windows-*.zip
+# The installer holds both modules: the x64 build makes it, given the ARM64
+# build's module.
+cmake "$lumivane_build_root/build-package-x64" \
+  -DLUMIVANE_ARM64_MODULE="$lumivane_build_root/build-package-arm64/bin/Lumivane.8bi" >/dev/null
+ninja -C "$lumivane_build_root/build-package-x64" lumivane_installer
+# What a download is checked against.
+(cd "$dist" && sha256sum Lumivane-*-windows-*.zip Lumivane-*-windows-setup.exe >SHA256SUMS)
+ls -1 "$dist"/Lumivane-*-windows-*.zip "$dist"/Lumivane-*-windows-setup.exe "$dist/SHA256SUMS"

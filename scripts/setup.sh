@@ -37,7 +37,7 @@ packages_for() {
     fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
     arm64) echo "${base[*]} ${arm64_toolchain[*]}" ;;
-    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} ${arm64_toolchain[*]} jq unzip" ;;
+    package) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]} ${arm64_toolchain[*]} jq unzip nsis" ;;
     *) fail "no step '$1'" ;;
   esac
 }

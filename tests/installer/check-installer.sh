@@ -17,11 +17,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-fail() {
-  echo "check-installer: $*" >&2
-  exit 1
-}
+source "$here/../../scripts/lib.sh"
 [[ $# -eq 3 ]] || fail "usage: check-installer.sh SETUP.EXE X64_FOLDER ARM64_FOLDER"
 setup=$(realpath "$1")
 x64=$(realpath "$2")
@@ -29,12 +25,12 @@ arm64=$(realpath "$3")
 
 work=$(mktemp -d)
 export LUMIVANE_WINE_STATE=$work/wine
-trap 'bash "$root/scripts/wine-run.sh" --cleanup "$LUMIVANE_WINE_STATE"; rm -rf "$work"' EXIT
-bash "$root/scripts/wine-run.sh" --setup "$LUMIVANE_WINE_STATE"
+trap 'bash "$lumivane_root/scripts/wine-run.sh" --cleanup "$LUMIVANE_WINE_STATE"; rm -rf "$work"' EXIT
+bash "$lumivane_root/scripts/wine-run.sh" --setup "$LUMIVANE_WINE_STATE"
 drive_c=$LUMIVANE_WINE_STATE/prefix/drive_c
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -Werror -o "$work/HoldModule.exe" "$here/HoldModule.c"
 wine() {
-  bash "$root/scripts/wine-run.sh" "$@"
+  bash "$lumivane_root/scripts/wine-run.sh" "$@"
 }
 # Waits until every program of the prefix has ended (the uninstaller runs on
 # from a copy of itself after its first process exits).
@@ -85,9 +81,9 @@ echo older >>"$work/older/Lumivane.8bi"
 for text in LICENSE THIRD-PARTY CHANGES USER-GUIDE; do
   cp "$x64/$text.txt" "$work/older/"
 done
-makensis -V2 -DVERSION=0.0.1 -DX64_MODULE="$work/older/Lumivane.8bi" \
+makensis -V2 -DVERSION=0.0.1 -DRIGHTS="Copyright line" -DX64_MODULE="$work/older/Lumivane.8bi" \
   -DARM64_MODULE="$arm64/Lumivane.8bi" -DTEXTS="$work/older" -DOUTFILE="$work/older-setup.exe" \
-  "$root/packaging/Lumivane.nsi"
+  "$lumivane_root/packaging/Lumivane.nsi"
 
 wine "Z:$work/older-setup.exe" /S || fail "the older build's silent install exited with $?"
 expect_modules "$work/older/Lumivane.8bi" "${folders[@]}"
@@ -107,6 +103,9 @@ version=$(basename "$setup" | sed 's/^Lumivane-\(.*\)-windows-setup\.exe$/\1/')
 size=$(($(entry EstimatedSize)))
 # Two modules and the texts, in KiB.
 [[ $size -ge $((2 * $(stat -c %s "$x64/Lumivane.8bi") / 1024)) ]] || fail "EstimatedSize $size"
+for text in LICENSE THIRD-PARTY CHANGES USER-GUIDE; do
+  cmp "$x64/$text.txt" "$drive_c/Program Files/Lumivane/$text.txt" || fail "$text.txt differs"
+done
 echo "this build replaced the x64 module in both folders; Apps & features lists $version, $size KiB"
 
 # A running Photoshop holds the first folder's module.
