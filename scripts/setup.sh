@@ -34,6 +34,7 @@ packages_for() {
     demo) echo "${base[*]} jq" ;;
     bench) echo "${base[*]} libbenchmark-dev mate-backgrounds time" ;;
     sanitize) echo "${base[*]}" ;;
+    threads) echo "${base[*]} clang libclang-rt-14-dev" ;;
     fuzz) echo "${base[*]} clang libclang-rt-14-dev" ;;
     windows) echo "${base[*]} ${windows_toolchain[*]} ${wine[*]}" ;;
     arm64) echo "${base[*]} ${arm64_toolchain[*]}" ;;
@@ -43,7 +44,7 @@ packages_for() {
 }
 
 steps=("$@")
-[[ ${#steps[@]} -gt 0 ]] || steps=(format native windows arm64 sanitize fuzz package demo)
+[[ ${#steps[@]} -gt 0 ]] || steps=(format native windows arm64 sanitize threads fuzz package demo)
 packages=()
 for step in "${steps[@]}"; do
   list=$(packages_for "$step")

@@ -12,6 +12,8 @@
 #               (made once, then cached), the module's checks as for x64
 #   sanitize    the native tests again, everything built with address and
 #               undefined-behaviour sanitizers; any finding fails the run
+#   threads     the unit tests built with ThreadSanitizer (clang), the preview
+#               jobs' table test many times over; any finding fails the run
 #   fuzz        the libFuzzer targets (clang), each run for a bounded time
 #               from seeds of the corpus, the reference tools and
 #               fuzz/regressions/, with a fixed printed seed
@@ -60,7 +62,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-steps=(format native windows arm64 sanitize fuzz package)
+steps=(format native windows arm64 sanitize threads fuzz package)
 
 step_format() {
   # clang-format reports each file that differs and fails; the files are left
@@ -115,6 +117,22 @@ step_sanitize() {
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
   env "${sanitizer_environment[@]}" ninja -C "$dir" -j "$lumivane_jobs"
   env "${sanitizer_environment[@]}" ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 1200
+}
+
+step_threads() {
+  local dir=$lumivane_build_root/build-threads
+  local flags="-fsanitize=thread -fno-omit-frame-pointer"
+  cmake -S "$lumivane_root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+  ninja -C "$dir" -j "$lumivane_jobs" lumivane_unit_tests
+  # The preview's worker and the thread that hands it jobs are the module's
+  # only two threads; the table test runs again and again so that they meet in
+  # many orders.
+  local run=(env TSAN_OPTIONS=halt_on_error=1 "LUMIVANE_MODULE=$dir/bin/Lumivane.so"
+             "$dir/bin/lumivane_unit_tests" --gtest_brief=1)
+  "${run[@]}"
+  "${run[@]}" --gtest_filter='PreviewJobs.*' --gtest_repeat=200
 }
 
 step_fuzz() {
