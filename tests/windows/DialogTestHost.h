@@ -40,8 +40,8 @@ class DialogTestHost {
 
   // Counts since the host was made.
   int acquisitions(const std::string& suite) const { return suites_.acquisitions(suite); }
-  int buffer_allocations() const { return buffer_allocations_; }
-  int outstanding_buffers() const { return static_cast<int>(blocks_.size()); }
+  int buffer_allocations() const;
+  int outstanding_buffers() const;
   const std::vector<std::string>& browsed_urls() const { return browsed_urls_; }
   // Every displayPixels call, in order.
   std::vector<DrawnPixels> drawn() const;
@@ -68,6 +68,7 @@ class DialogTestHost {
   std::vector<std::string> browsed_urls_;
   std::vector<DrawnPixels> drawn_;
   bool fail_display_ = false;
-  // The plug-in draws on the dialog's thread while the test reads on its own.
+  // The plug-in draws and takes buffers on the dialog's thread while the test
+  // reads on its own.
   mutable CRITICAL_SECTION lock_;
 };

@@ -43,6 +43,16 @@ DialogTestHost::~DialogTestHost() {
   DeleteCriticalSection(&lock_);
 }
 
+int DialogTestHost::buffer_allocations() const {
+  Locked locked(&lock_);
+  return buffer_allocations_;
+}
+
+int DialogTestHost::outstanding_buffers() const {
+  Locked locked(&lock_);
+  return static_cast<int>(blocks_.size());
+}
+
 std::vector<DrawnPixels> DialogTestHost::drawn() const {
   Locked locked(&lock_);
   return drawn_;
@@ -64,6 +74,7 @@ void DialogTestHost::set_without_browse_url(bool without) {
 Ptr DialogTestHost::BufferNew(uint32_t* requested_size, uint32_t) {
   void* block = std::malloc(*requested_size == 0 ? 1 : *requested_size);
   if (block == nullptr) return nullptr;
+  Locked locked(&current_host->lock_);
   current_host->blocks_[block] = *requested_size;
   ++current_host->buffer_allocations_;
   return static_cast<Ptr>(block);
@@ -71,7 +82,10 @@ Ptr DialogTestHost::BufferNew(uint32_t* requested_size, uint32_t) {
 
 void DialogTestHost::BufferDispose(Ptr* buffer) {
   if (buffer == nullptr || *buffer == nullptr) return;
-  current_host->blocks_.erase(*buffer);
+  {
+    Locked locked(&current_host->lock_);
+    current_host->blocks_.erase(*buffer);
+  }
   std::free(*buffer);
   *buffer = nullptr;
 }
