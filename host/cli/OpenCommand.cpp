@@ -64,6 +64,9 @@ bool WritePicture(const fs::path& path, const ImageView& image, int transparency
 }
 
 constexpr char kCompositeFileName[] = "composite.png";
+constexpr char kExifFileName[] = "exif.bin";
+constexpr char kXmpFileName[] = "xmp.xml";
+constexpr char kIccFileName[] = "profile.icc";
 
 // The payloads of an open that succeeded, the composite unless it was
 // written as it arrived, and document.json with its keys in the documented
@@ -102,9 +105,9 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png
   }
 
   const std::optional<std::string> none;
-  json["exif"] = WritePayload(folder, "exif.bin", opened ? document.exif : none, &ok);
-  json["xmp"] = WritePayload(folder, "xmp.xml", opened ? document.xmp : none, &ok);
-  json["icc"] = WritePayload(folder, "profile.icc", opened ? document.icc : none, &ok);
+  json["exif"] = WritePayload(folder, kExifFileName, opened ? document.exif : none, &ok);
+  json["xmp"] = WritePayload(folder, kXmpFileName, opened ? document.xmp : none, &ok);
+  json["icc"] = WritePayload(folder, kIccFileName, opened ? document.icc : none, &ok);
   json["history"] = document.history ? nlohmann::ordered_json(*document.history) : nullptr;
   // The history note is the plug-in's bytes: what is not UTF-8 in it becomes
   // U+FFFD rather than costing the whole document.
@@ -129,26 +132,35 @@ fs::path FolderPath(const std::string& folder) {
   return FollowLinks(path.has_filename() || !path.has_parent_path() ? path : path.parent_path());
 }
 
-// The files an earlier open wrote into `folder`: its document.json and the
-// files that it lists. Empty when there is no document.json of ours.
+// The files an earlier open wrote into `folder`: its document.json (an
+// object with the result and the layers that every open writes) and each file
+// that it lists under the name open gives that file. Empty when there is no
+// document.json of ours.
 std::set<std::string> EarlierResult(const fs::path& folder) {
   std::ifstream in(folder / "document.json");
   const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (!json.is_object()) return {};
-  std::set<std::string> files = {"document.json"};
-  const auto add = [&files](const nlohmann::json& name) {
-    // Only a plain name in the folder itself: a listed path cannot reach out.
-    if (name.is_string() &&
-        fs::path(name.get<std::string>()).filename() == name.get<std::string>()) {
-      files.insert(name.get<std::string>());
-    }
-  };
-  for (const char* key : {"composite", "exif", "xmp", "icc"}) {
-    if (json.contains(key)) add(json[key]);
+  if (!json.is_object() || !json.contains("result_name") || !json.contains("layers") ||
+      !json.at("layers").is_array()) {
+    return {};
   }
-  if (json.contains("layers") && json["layers"].is_array()) {
-    for (const nlohmann::json& layer : json["layers"]) {
-      if (layer.is_object() && layer.contains("png")) add(layer["png"]);
+  std::set<std::string> files = {"document.json"};
+  // A hand-edited list cannot make a user's file ours: only the name that
+  // open writes for the entry counts, whatever else the entry names.
+  const auto add = [&files](const nlohmann::json& listed, const std::string& name) {
+    if (listed == name) files.insert(name);
+  };
+  static constexpr std::pair<const char*, const char*> kFiles[] = {
+      {"composite", kCompositeFileName},
+      {"exif", kExifFileName},
+      {"xmp", kXmpFileName},
+      {"icc", kIccFileName}};
+  for (const auto& [key, name] : kFiles) {
+    if (json.contains(key)) add(json.at(key), name);
+  }
+  const nlohmann::json& layers = json.at("layers");
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].is_object() && layers[i].contains("png")) {
+      add(layers[i].at("png"), LayerFileName(i));
     }
   }
   return files;

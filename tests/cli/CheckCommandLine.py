@@ -304,7 +304,19 @@ def open_into_foreign_folders():
     holding.mkdir()
     shutil.copy(samples / "animation.webp", holding / "anim.webp")
     (holding / "sub").mkdir()
-    for out, first in ((mixed, "notes.txt"), (holding, "anim.webp")):
+    # An earlier result edited to list a file of the user's, and a
+    # document.json that is not an open's.
+    edited = folder / "edited"
+    check(run("open", samples / "opaque.webp", edited).returncode == 0, "open into edited")
+    (edited / "composite.png").rename(edited / "notes.txt")
+    document = json_of(edited)
+    document["composite"] = "notes.txt"
+    (edited / "document.json").write_text(json.dumps(document))
+    other = folder / "other"
+    other.mkdir()
+    (other / "document.json").write_text('{"title": "my site", "layers": []}')
+    for out, first in ((mixed, "notes.txt"), (holding, "anim.webp"), (edited, "notes.txt"),
+                       (other, "document.json")):
         before = listing(out)
         for force in ([], ["--force"]):
             result = run("open", *force, samples / "animation.webp", out)
@@ -321,7 +333,7 @@ def open_into_foreign_folders():
               f"open {force} through a link")
     check(link.is_symlink() and os.readlink(link) == str(target) and
           "document.json" in listing(target), "the link to OUTDIR was replaced")
-    check(listing(folder) == ["holding", "link", "mixed"],
+    check(listing(folder) == ["edited", "holding", "link", "mixed", "other"],
           f"left beside the folders: {listing(folder)}")
 
 
