@@ -30,15 +30,19 @@ bool CopyToStandardOutput(const std::string& path, std::string* error) {
   return true;
 }
 
-// Writes the bytes of `from` over the content of `to`, as cwebp writes its
-// output. False with the system's reason in *reason.
-bool WriteInPlace(const std::string& from, const fs::path& to, std::string* reason) {
-  std::ifstream in(from, std::ios::binary);
+// Writes the bytes of `staged` over the content of `to`, as cwebp writes its
+// output. The staged file goes before the write, so that on a nearly full
+// disk the new bytes need no more room than cwebp's write would. False with
+// the system's reason in *reason.
+bool WriteInPlace(TemporaryFile& staged, const fs::path& to, std::string* reason) {
+  std::ifstream in(staged.path(), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    *reason = "cannot read the staged file " + Quoted(from);
+    *reason = "cannot read the staged file " + Quoted(staged.path());
     return false;
   }
+  in.close();
+  staged.Remove();
   std::FILE* out = std::fopen(to.string().c_str(), "wb");
   if (out == nullptr) {
     *reason = std::strerror(errno);
@@ -122,7 +126,7 @@ bool SaveTarget::Commit(std::string* error) {
       *error = "cannot replace " + Quoted(output_) + ": " + reason;
       return false;
     case Placing::kInPlace:
-      if (WriteInPlace(staging_.path(), replaced_, &reason)) return true;
+      if (WriteInPlace(staging_, replaced_, &reason)) return true;
       *error = "cannot write " + Quoted(output_) + ": " + reason + "; its old content is lost";
       return false;
   }

@@ -171,24 +171,50 @@ def failed_writes():
         r"^lumivane: cannot write '/dev/full': No space left on device$",
         result.stderr.decode(), re.M),
         f"save to /dev/full: exit {result.returncode}, {result.stderr.decode()!r}")
-    if not as_root or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode:
-        print("skipped: a full file system needs root and a mount namespace of its own")
-        return
-    folder = fresh("full")
-    noise = work / "noise-full.png"
-    noise.write_bytes(make_png(300, 300, random.Random(2).randbytes(300 * 300 * 4)))
-    script = ('mount -t tmpfs -o size=64k tmpfs "$1" || exit 99; printf old > "$1/old.webp"; '
-              '"$2" --module "$3" save "$1/old.webp" "$4" --quality 100; echo "exit $?"; '
-              'cat "$1/old.webp"; echo; ls -A "$1"')
-    result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, lumivane, module,
-                             noise], capture_output=True)
-    if result.returncode == 99:
-        print("skipped: no tmpfs can be mounted here")
+    result = save_on_small_tmpfs("full", 300, 'printf old > "$1/old.webp"',
+                                 'cat "$1/old.webp"; echo; ls -A "$1"')
+    if result is None:
         return
     check(re.search(r"^lumivane: cannot write '.*/old\.webp': No space left on device$",
                     result.stderr.decode(), re.M) and
           result.stdout.decode() == "exit 3\nold\nold.webp\n",
           f"save on a full file system: {result.stdout.decode()!r} {result.stderr.decode()!r}")
+
+
+def save_on_small_tmpfs(name, side, before, after):
+    """A lossless save of a side x side noise picture into old.webp on a
+    64 KiB tmpfs (in a mount namespace of its own, where root may mount one),
+    shell lines run before and after it; None where that cannot be made."""
+    if not as_root or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode:
+        print("skipped: a full file system needs root and a mount namespace of its own")
+        return None
+    folder = fresh(name)
+    noise = work / f"noise-{name}.png"
+    noise.write_bytes(make_png(side, side, random.Random(2).randbytes(side * side * 4)))
+    script = (f'mount -t tmpfs -o size=64k tmpfs "$1" || exit 99; {before}; '
+              '"$2" --module "$3" save "$1/old.webp" "$4" --quality 100; echo "exit $?"; '
+              f'{after}')
+    result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, lumivane, module,
+                             noise], capture_output=True)
+    if result.returncode == 99:
+        print("skipped: no tmpfs can be mounted here")
+        return None
+    return result
+
+
+def in_place_save_on_a_nearly_full_disk():
+    """A file with another hard link, saved in place where the new file fits
+    (40 KB where 60 KiB are free) though not twice: the staged copy makes no
+    room for itself, and both names get the new file."""
+    result = save_on_small_tmpfs("nearly-full", 100, 'printf old > "$1/old.webp"; '
+                                 'ln "$1/old.webp" "$1/link.webp"',
+                                 'cmp "$1/old.webp" "$1/link.webp" && ls -A "$1"')
+    if result is None:
+        return
+    check(result.stdout.decode().endswith("saved 1 picture as a still image\n"
+                                          "exit 0\nlink.webp\nold.webp\n") and
+          b"old content is lost" not in result.stderr,
+          f"in-place save: {result.stdout.decode()!r} {result.stderr.decode()!r}")
 
 
 def interrupted_save(signals):
@@ -510,7 +536,8 @@ def pngs_as_dwebp_writes_them():
 
 
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
-         refused_saves, replacing_saves, in_place_saves, failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
+         refused_saves, replacing_saves, in_place_saves, in_place_save_on_a_nearly_full_disk,
+         failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
          save_interrupted_twice, interrupted_open, standard_streams,
          open_folders, open_into_foreign_folders, memory_refusals)
 
