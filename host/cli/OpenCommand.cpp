@@ -192,6 +192,16 @@ bool HasPictureExtension(const fs::path& folder) {
   return kPictures.count(extension) != 0;
 }
 
+// False, with the message in *error, when `folder` holds anything but an
+// earlier open's result.
+bool HoldsOnlyEarlierResult(const fs::path& folder, const std::string& quoted, std::string* error) {
+  const std::string foreign = FirstForeignEntry(folder);
+  if (foreign.empty()) return true;
+  *error = quoted + " holds '" + foreign +
+           "', which lumivane did not write: choose an empty or new folder";
+  return false;
+}
+
 // OUTDIR may be missing, empty, or with --force an earlier open's result;
 // the fresh folder is made beside it. The exit code, with the message in
 // *error.
@@ -210,12 +220,7 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::s
       *error = "cannot write into " + quoted + ": Not a directory";
       return kExitEnvironment;
     }
-    const std::string foreign = FirstForeignEntry(folder);
-    if (!foreign.empty()) {
-      *error = quoted + " holds '" + foreign +
-               "', which lumivane did not write: choose an empty or new folder";
-      return kExitUsage;
-    }
+    if (!HoldsOnlyEarlierResult(folder, quoted, error)) return kExitUsage;
     if (!arguments.force && !fs::is_empty(folder, code)) {
       *error = quoted + " is not empty: --force replaces it";
       return kExitUsage;
@@ -288,8 +293,18 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     }
     fs::remove(fresh.path() / kCompositeFileName, ignored);
   }
-  if (!pictures_written || !WriteDocument(fresh.path(), document, arguments.png_level) ||
-      !fresh.MoveTo(FolderPath(arguments.folder), &error)) {
+  const bool written =
+      pictures_written && WriteDocument(fresh.path(), document, arguments.png_level);
+  // A file that came into OUTDIR while the plug-in worked is no earlier
+  // result either: OUTDIR is looked at again just before it goes.
+  const fs::path folder = FolderPath(arguments.folder);
+  std::error_code missing;
+  if (written && fs::is_directory(folder, missing) &&
+      !HoldsOnlyEarlierResult(folder, "'" + arguments.folder + "'", &error)) {
+    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  if (!written || !fresh.MoveTo(folder, &error)) {
     std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",
                  arguments.folder.c_str(), error.empty() ? "" : ": ", error.c_str());
     return kExitEnvironment;

@@ -277,6 +277,28 @@ def interrupted_open():
           f"interrupted open left {listing(folder)}, {listing(out)}")
 
 
+def file_added_during_an_open():
+    """A file put into OUTDIR while an open runs (a large canvas: seconds) is
+    the user's: the open is refused at its end, naming it, and OUTDIR keeps
+    it beside the earlier result."""
+    folder = fresh("added-during-open")
+    out = folder / "out"
+    check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
+    process = subprocess.Popen(
+        [lumivane, "--module", module, "open", "--force", samples / "large-canvas.webp", out],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while len(listing(folder)) < 2 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    (out / "notes.txt").write_text("mine")
+    errors = process.communicate(timeout=60)[1].decode()
+    check(process.returncode == 2 and re.search(
+        r"^lumivane: '.*out' holds 'notes\.txt', which lumivane did not write", errors, re.M),
+        f"open beside a new file: exit {process.returncode}, {errors!r}")
+    check(listing(out) == ["composite.png", "document.json", "notes.txt"] and
+          listing(folder) == ["out"], f"left {listing(folder)}, {listing(out)}")
+
+
 def standard_streams():
     """`-`: save to standard output (the message goes to stderr), open from
     standard input; a metadata file without its keep flag is warned of."""
@@ -538,7 +560,7 @@ def pngs_as_dwebp_writes_them():
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
          refused_saves, replacing_saves, in_place_saves, in_place_save_on_a_nearly_full_disk,
          failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
-         save_interrupted_twice, interrupted_open, standard_streams,
+         save_interrupted_twice, interrupted_open, file_added_during_an_open, standard_streams,
          open_folders, open_into_foreign_folders, memory_refusals)
 
 
