@@ -16,24 +16,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 processor=${1:-x64}
 set_toolchain_options "$processor"
 
-# apt-get source needs deb-src entries: mirror every deb stanza of Debian's
-# own list (same URIs, suites, components and key), the security suite
-# included, since that is where the patched libwebp lives.
-# (Older images list their sources in the one-line format instead.)
-src_list=/etc/apt/sources.list.d/lumivane-deb-src.sources
-if [[ ! -f $src_list && ! -f ${src_list%.sources}.list ]]; then
-  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-    sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
-      sed -e 's/^Types:.*/Types: deb-src/' |
-      as_root tee "$src_list" >/dev/null
-  else
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-      as_root tee "${src_list%.sources}.list" >/dev/null
-  fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update >&2
-fi
-
-version=$(apt-cache showsrc libwebp | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+add_debian_source_entries
+version=$(source_versions libwebp | head -n 1)
 [[ -n $version ]] || fail "no source package for libwebp"
 prefix="$lumivane_cache_dir/libwebp-${version//[:~]/_}-$processor"
 if [[ -f $prefix/lib/libwebp.a ]]; then
@@ -45,21 +29,7 @@ mkdir -p "$lumivane_cache_dir"
 work=$(mktemp -d "$lumivane_cache_dir/.libwebp-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-(
-  cd "$work"
-  apt-get source --only-source "libwebp=$version" >source.log 2>&1 || {
-    cat source.log >&2
-    exit 1
-  }
-  # A missing patch would silently give upstream's unpatched code.
-  if ! grep -q "applying" source.log; then
-    cat source.log >&2
-    fail "dpkg-source applied no patches"
-  fi
-  grep "applying" source.log >&2
-) || exit 1
-
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libwebp-*' | head -n 1)
+src=$(fetch_debian_source libwebp "$work")
 off=()
 for tool in ANIM_UTILS CWEBP DWEBP GIF2WEBP IMG2WEBP VWEBP WEBPINFO WEBPMUX EXTRAS; do
   off+=("-DWEBP_BUILD_$tool=OFF")

@@ -16,6 +16,6 @@ processor=$1
 dir=$2
 shift 2
 set_toolchain_options "$processor"
-prefix=$(windows_webp_prefix "$processor")
+prefix=$(windows_library_prefix webp "$processor")
 cmake -S "$lumivane_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain_options[@]}" \
   -DLUMIVANE_WEBP_PREFIX="$prefix" "$@"

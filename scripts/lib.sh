@@ -77,16 +77,63 @@ set_toolchain_options() {  # set_toolchain_options NAME
   fi
 }
 
-# Prints the install prefix of the Windows libwebp for the processor NAME:
-# LUMIVANE_<NAME>_WEBP_PREFIX when it is set (LUMIVANE_X64_WEBP_PREFIX,
-# LUMIVANE_ARM64_WEBP_PREFIX), else the cached build of
-# scripts/build-libwebp-windows.sh, made first when it is missing.
-windows_webp_prefix() {  # windows_webp_prefix NAME
+# Prints the install prefix of the Windows build of LIBRARY (webp: libwebp)
+# for the processor NAME: LUMIVANE_<NAME>_<LIBRARY>_PREFIX when it is set
+# (LUMIVANE_X64_WEBP_PREFIX, LUMIVANE_ARM64_WEBP_PREFIX), else
+# the cached build of scripts/build-lib<LIBRARY>-windows.sh, made first when
+# it is missing.
+windows_library_prefix() {  # windows_library_prefix LIBRARY NAME
   local variable
-  variable=LUMIVANE_${1^^}_WEBP_PREFIX
+  variable=LUMIVANE_${2^^}_${1^^}_PREFIX
   if [[ -n ${!variable:-} ]]; then
     echo "${!variable}"
   else
-    bash "$lumivane_root/scripts/build-libwebp-windows.sh" "$1" | tail -n 1
+    bash "$lumivane_root/scripts/build-lib$1-windows.sh" "$2" | tail -n 1
   fi
+}
+
+# The Windows libraries come from Debian's source packages, which carry
+# Debian's security patches. apt-get source needs deb-src entries: this
+# mirrors every deb stanza of Debian's own list (same URIs, suites,
+# components and key), the security suite included, once.
+# (Older images list their sources in the one-line format instead.)
+add_debian_source_entries() {
+  local list=/etc/apt/sources.list.d/lumivane-deb-src.sources
+  [[ ! -f $list && ! -f ${list%.sources}.list ]] || return 0
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
+      sed -e 's/^Types:.*/Types: deb-src/' |
+      as_root tee "$list" >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee "${list%.sources}.list" >/dev/null
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update >&2
+}
+
+# Prints the versions of the source package NAME that the archive lists,
+# newest first.
+source_versions() {  # source_versions NAME
+  apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru
+}
+
+# Unpacks the newest version of the source package NAME that the archive
+# serves into the folder WORK, with Debian's patches applied, and prints the
+# unpacked folder. (A mirror may list a version that it does not hold yet:
+# then the next one is taken.)
+fetch_debian_source() {  # fetch_debian_source NAME WORK
+  local version log=$2/$1-source.log
+  for version in $(source_versions "$1"); do
+    (cd "$2" && apt-get source --only-source "$1=$version") >"$log" 2>&1 || continue
+    # A missing patch would silently give upstream's unpatched code.
+    if ! grep -q "applying" "$log"; then
+      cat "$log" >&2
+      fail "dpkg-source applied no patches to $1 $version"
+    fi
+    grep "applying" "$log" >&2
+    echo "$1 $version" >&2
+    find "$2" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
+    return 0
+  done
+  cat "$log" >&2
+  fail "no version of the source package $1 could be fetched"
 }

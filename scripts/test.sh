@@ -189,7 +189,7 @@ done
 for processor in "${lumivane_processors[@]}"; do
   [[ -n ${windows_build[$processor]:-} ]] || continue
   variable=LUMIVANE_${processor^^}_WEBP_PREFIX
-  prefix=$(windows_webp_prefix "$processor")
+  prefix=$(windows_library_prefix webp "$processor")
   export "$variable=$prefix"
   echo "libwebp for Windows $processor: $prefix"
 done
