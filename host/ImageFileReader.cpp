@@ -1,7 +1,7 @@
 #include "host/ImageFileReader.h"
 
-// The implementation is private to this file, so that the PNG reader may
-// carry its own.
+// The implementation is private to this file, so that a program linking this
+// library may carry its own copy of stb.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG

@@ -1,5 +1,5 @@
-// PNG pictures into 8-bit RGBA, for the command-line host and the tests:
-// libpng natively, stb_image in the Windows build (cmake/Png.cmake).
+// PNG pictures into 8-bit RGBA, for the command-line host and the tests,
+// read with libpng (cmake/Png.cmake).
 #pragma once
 
 #include <string>

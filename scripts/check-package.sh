@@ -13,8 +13,9 @@
 # must come out the same bytes.
 #   scripts/check-package.sh ZIP LUMIVANE.EXE [ZIP LUMIVANE.EXE]...
 #   e.g. Lumivane-<version>-windows-x64.zip build-package-x64/bin/lumivane.exe
-# LUMIVANE_X64_WEBP_PREFIX and LUMIVANE_ARM64_WEBP_PREFIX, when set, name the
-# Windows builds of libwebp of the rebuild.
+# LUMIVANE_X64_WEBP_PREFIX, LUMIVANE_ARM64_WEBP_PREFIX, LUMIVANE_X64_PNG_PREFIX
+# and LUMIVANE_ARM64_PNG_PREFIX, when set, name the Windows builds of libwebp
+# and libpng of the rebuild.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 

@@ -77,9 +77,9 @@ set_toolchain_options() {  # set_toolchain_options NAME
   fi
 }
 
-# Prints the install prefix of the Windows build of LIBRARY (webp: libwebp)
-# for the processor NAME: LUMIVANE_<NAME>_<LIBRARY>_PREFIX when it is set
-# (LUMIVANE_X64_WEBP_PREFIX, LUMIVANE_ARM64_WEBP_PREFIX), else
+# Prints the install prefix of the Windows build of LIBRARY (webp: libwebp;
+# png: libpng with zlib) for the processor NAME: LUMIVANE_<NAME>_<LIBRARY>_PREFIX
+# when it is set (LUMIVANE_X64_WEBP_PREFIX, LUMIVANE_ARM64_PNG_PREFIX...), else
 # the cached build of scripts/build-lib<LIBRARY>-windows.sh, made first when
 # it is missing.
 windows_library_prefix() {  # windows_library_prefix LIBRARY NAME

@@ -7,9 +7,10 @@
 # (cmake/Package.cmake says what each holds). Build folders: build-package-x64
 # and build-package-arm64 (LUMIVANE_BUILD_ROOT moves them; LUMIVANE_DIST_DIR
 # moves dist/); each also makes the command-line host that the package check
-# loads its module with. With LUMIVANE_X64_WEBP_PREFIX and
-# LUMIVANE_ARM64_WEBP_PREFIX naming the Windows builds of libwebp the set-up
-# is taken as done; otherwise it runs first. LUMIVANE_WERROR=ON makes
+# loads its module with. With LUMIVANE_X64_WEBP_PREFIX,
+# LUMIVANE_ARM64_WEBP_PREFIX, LUMIVANE_X64_PNG_PREFIX and
+# LUMIVANE_ARM64_PNG_PREFIX naming the Windows builds of libwebp and libpng
+# the set-up is taken as done; otherwise it runs first. LUMIVANE_WERROR=ON makes
 # warnings errors, as the test run does.
 # Two runs on the same tree give the same zips, byte for byte: the modules
 # carry no link time, and the zips' entries are dated SOURCE_DATE_EPOCH,
@@ -23,7 +24,8 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
 fi
 export SOURCE_DATE_EPOCH
 
-if [[ -z ${LUMIVANE_X64_WEBP_PREFIX:-} || -z ${LUMIVANE_ARM64_WEBP_PREFIX:-} ]]; then
+if [[ -z ${LUMIVANE_X64_WEBP_PREFIX:-} || -z ${LUMIVANE_ARM64_WEBP_PREFIX:-} ||
+      -z ${LUMIVANE_X64_PNG_PREFIX:-} || -z ${LUMIVANE_ARM64_PNG_PREFIX:-} ]]; then
   bash "$lumivane_root/scripts/setup.sh" package
 fi
 

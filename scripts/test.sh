@@ -37,6 +37,9 @@
 #                              the fuzz seeds: ../shared/corpus beside the clone
 #   LUMIVANE_X64_WEBP_PREFIX   the Windows libwebp of each processor: built by
 #   LUMIVANE_ARM64_WEBP_PREFIX   scripts/build-libwebp-windows.sh, then cached
+#   LUMIVANE_X64_PNG_PREFIX    the Windows libpng and zlib of each processor:
+#   LUMIVANE_ARM64_PNG_PREFIX    built by scripts/build-libpng-windows.sh, then
+#                                cached
 #   LUMIVANE_ZIG_DIR           the Zig toolchain's wrappers, for a configure by
 #                              hand: none (scripts/install-zig.sh prints it)
 #   LUMIVANE_WERROR            warnings as errors in scripts/package.sh: OFF
@@ -175,9 +178,9 @@ echo "==> setup"
 bash "$lumivane_root/scripts/setup.sh" "${steps[@]}"
 tools="$(cmake --version | head -n 1); $(g++ --version | head -n 1)"
 tools+="; libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
-# The Windows libwebp of each processor that the steps build for, made once
-# here: the steps, scripts/package.sh and check-package.sh take it from the
-# environment.
+# The Windows libwebp and libpng of each processor that the steps build for,
+# made once here: the steps, scripts/package.sh and check-package.sh take
+# them from the environment.
 declare -A windows_build=()
 for step in "${steps[@]}"; do
   case $step in
@@ -188,10 +191,11 @@ for step in "${steps[@]}"; do
 done
 for processor in "${lumivane_processors[@]}"; do
   [[ -n ${windows_build[$processor]:-} ]] || continue
-  variable=LUMIVANE_${processor^^}_WEBP_PREFIX
-  prefix=$(windows_library_prefix webp "$processor")
-  export "$variable=$prefix"
-  echo "libwebp for Windows $processor: $prefix"
+  for library in webp png; do
+    prefix=$(windows_library_prefix "$library" "$processor")
+    export "LUMIVANE_${processor^^}_${library^^}_PREFIX=$prefix"
+    echo "lib$library for Windows $processor: $prefix"
+  done
 done
 if [[ -n ${windows_build[x64]:-} ]]; then
   tools+="; $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"

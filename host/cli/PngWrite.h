@@ -1,5 +1,4 @@
-// PNG output of the command-line host: libpng natively, stb_image_write in
-// the Windows build (cmake/Png.cmake).
+// PNG output of the command-line host, written with libpng (cmake/Png.cmake).
 #pragma once
 
 #include <string>

@@ -1,10 +1,10 @@
+#include "host/PngReader.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include "host/PngReader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include "host/cli/PngWrite.h"
+
 #include <png.h>
 
 #include <cstdio>
-
-#include "host/cli/PngWrite.h"
 
 namespace {
 
