@@ -167,14 +167,15 @@ std::set<std::string> EarlierResult(const fs::path& folder) {
 }
 
 // The first entry of `folder`, by name, that is no part of an earlier
-// result; empty when there is none.
-std::string FirstForeignEntry(const fs::path& folder) {
+// result; empty when there is none, or when the folder cannot be listed
+// (the system's reason in *unreadable).
+std::string FirstForeignEntry(const fs::path& folder, std::error_code* unreadable) {
   const std::set<std::string> ours = EarlierResult(folder);
   std::set<std::string> entries;
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, *unreadable)) {
     entries.insert(entry.path().filename().string());
   }
+  std::error_code ignored;
   for (const std::string& name : entries) {
     if (ours.count(name) == 0 || !fs::is_regular_file(fs::symlink_status(folder / name, ignored))) {
       return name;
@@ -192,14 +193,20 @@ bool HasPictureExtension(const fs::path& folder) {
   return kPictures.count(extension) != 0;
 }
 
-// False, with the message in *error, when `folder` holds anything but an
-// earlier open's result.
-bool HoldsOnlyEarlierResult(const fs::path& folder, const std::string& quoted, std::string* error) {
-  const std::string foreign = FirstForeignEntry(folder);
-  if (foreign.empty()) return true;
+// kExitOk when `folder` holds nothing but an earlier open's result; else the
+// exit code, with the message in *error. A folder that cannot be listed may
+// hold anything, so it is refused too.
+int CheckOnlyEarlierResult(const fs::path& folder, const std::string& quoted, std::string* error) {
+  std::error_code unreadable;
+  const std::string foreign = FirstForeignEntry(folder, &unreadable);
+  if (unreadable) {
+    *error = "cannot read " + quoted + ": " + unreadable.message();
+    return kExitEnvironment;
+  }
+  if (foreign.empty()) return kExitOk;
   *error = quoted + " holds '" + foreign +
            "', which lumivane did not write: choose an empty or new folder";
-  return false;
+  return kExitUsage;
 }
 
 // OUTDIR may be missing, empty, or with --force an earlier open's result;
@@ -220,7 +227,8 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::s
       *error = "cannot write into " + quoted + ": Not a directory";
       return kExitEnvironment;
     }
-    if (!HoldsOnlyEarlierResult(folder, quoted, error)) return kExitUsage;
+    const int checked = CheckOnlyEarlierResult(folder, quoted, error);
+    if (checked != kExitOk) return checked;
     if (!arguments.force && !fs::is_empty(folder, code)) {
       *error = quoted + " is not empty: --force replaces it";
       return kExitUsage;
@@ -299,10 +307,12 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   // result either: OUTDIR is looked at again just before it goes.
   const fs::path folder = FolderPath(arguments.folder);
   std::error_code missing;
-  if (written && fs::is_directory(folder, missing) &&
-      !HoldsOnlyEarlierResult(folder, "'" + arguments.folder + "'", &error)) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
-    return kExitUsage;
+  if (written && fs::is_directory(folder, missing)) {
+    const int checked = CheckOnlyEarlierResult(folder, "'" + arguments.folder + "'", &error);
+    if (checked != kExitOk) {
+      std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+      return checked;
+    }
   }
   if (!written || !fresh.MoveTo(folder, &error)) {
     std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",

@@ -373,6 +373,21 @@ def open_into_foreign_folders():
                 "choose an empty or new folder$", result.stderr.decode(), re.M),
                 f"open {force} into {out.name}: {result.returncode} {result.stderr.decode()!r}")
             check(listing(out) == before, f"open {force} into {out.name} changed it")
+    # A folder that its user may not list may hold anything.
+    unlisted = folder / "unlisted"
+    unlisted.mkdir()
+    (unlisted / "notes.txt").write_text("x")
+    if as_root:
+        shutil.chown(unlisted, "nobody", "nogroup")
+    unlisted.chmod(0o300)
+    still = work / "opaque.webp"
+    shutil.copy(samples / "opaque.webp", still)
+    result = run("open", "--force", still, unlisted, user=True)
+    unlisted.chmod(0o700)
+    check(result.returncode == 3 and re.search(
+        r"^lumivane: cannot read '.*unlisted': Permission denied$", result.stderr.decode(), re.M)
+        and listing(unlisted) == ["notes.txt"],
+        f"open into an unlisted folder: {result.returncode} {result.stderr.decode()!r}")
     target = fresh("foreign-target")
     link = folder / "link"
     link.symlink_to(target)
@@ -381,7 +396,7 @@ def open_into_foreign_folders():
               f"open {force} through a link")
     check(link.is_symlink() and os.readlink(link) == str(target) and
           "document.json" in listing(target), "the link to OUTDIR was replaced")
-    check(listing(folder) == ["edited", "holding", "link", "mixed", "other"],
+    check(listing(folder) == ["edited", "holding", "link", "mixed", "other", "unlisted"],
           f"left beside the folders: {listing(folder)}")
 
 
