@@ -20,14 +20,7 @@ png_version=$(source_versions libpng1.6 | head -n 1)
 zlib_version=$(source_versions zlib | head -n 1)
 [[ -n $png_version && -n $zlib_version ]] || fail "no source package for libpng1.6 or zlib"
 prefix="$lumivane_cache_dir/libpng-${png_version//[:~]/_}-zlib-${zlib_version//[:~]/_}-$processor"
-if [[ -f $prefix/lib/libpng16.a ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$lumivane_cache_dir"
-work=$(mktemp -d "$lumivane_cache_dir/.libpng-build.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_cached_build "$prefix" lib/libpng16.a
 zlib_source=$(fetch_debian_source zlib "$work")
 png_source=$(fetch_debian_source libpng1.6 "$work")
 

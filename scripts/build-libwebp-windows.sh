@@ -20,14 +20,7 @@ add_debian_source_entries
 version=$(source_versions libwebp | head -n 1)
 [[ -n $version ]] || fail "no source package for libwebp"
 prefix="$lumivane_cache_dir/libwebp-${version//[:~]/_}-$processor"
-if [[ -f $prefix/lib/libwebp.a ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$lumivane_cache_dir"
-work=$(mktemp -d "$lumivane_cache_dir/.libwebp-build.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_cached_build "$prefix" lib/libwebp.a
 
 src=$(fetch_debian_source libwebp "$work")
 off=()

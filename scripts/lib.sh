@@ -36,6 +36,21 @@ as_root() {
   fi
 }
 
+# The start of a build into the cache: when DEST already holds MARKER (a path
+# relative to DEST that a whole one has), prints DEST and ends the script;
+# otherwise sets `work` to a fresh folder in the cache, removed when the
+# script ends, for the build and its install, which install_into_place then
+# moves to DEST.
+start_cached_build() {  # start_cached_build DEST MARKER
+  if [[ -f $1/$2 ]]; then
+    echo "$1"
+    exit 0
+  fi
+  mkdir -p "$lumivane_cache_dir"
+  work=$(mktemp -d "$lumivane_cache_dir/.$(basename "$1").XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+}
+
 # Moves the folder WORK to DEST in one rename, so that runs side by side never
 # see a half-made DEST. When another run got there first, its DEST is as good
 # as ours if it holds MARKER (a path relative to DEST that a whole one has).
