@@ -255,19 +255,26 @@ def save_interrupted_twice():
     interrupted_save([signal.SIGINT, signal.SIGINT])
 
 
-def interrupted_open():
-    """Ctrl-C during an open that takes seconds (a large canvas): the host
-    refuses the next delivery, and OUTDIR keeps the earlier result."""
-    folder = fresh("interrupted-open")
+def long_open_over_an_earlier_result(name):
+    """An open's result in NAME/out, and an open --force of a large canvas
+    (seconds) into it, returned once its fresh folder stands beside out."""
+    folder = fresh(name)
     out = folder / "out"
     check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
-    before = listing(out)
     process = subprocess.Popen(
         [lumivane, "--module", module, "open", "--force", samples / "large-canvas.webp", out],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     deadline = time.monotonic() + 30
     while len(listing(folder)) < 2 and time.monotonic() < deadline:
         time.sleep(0.01)
+    return folder, out, process
+
+
+def interrupted_open():
+    """Ctrl-C during an open that takes seconds (a large canvas): the host
+    refuses the next delivery, and OUTDIR keeps the earlier result."""
+    folder, out, process = long_open_over_an_earlier_result("interrupted-open")
+    before = listing(out)
     time.sleep(0.3)
     process.send_signal(signal.SIGINT)
     errors = process.communicate(timeout=60)[1].decode()
@@ -281,15 +288,7 @@ def file_added_during_an_open():
     """A file put into OUTDIR while an open runs (a large canvas: seconds) is
     the user's: the open is refused at its end, naming it, and OUTDIR keeps
     it beside the earlier result."""
-    folder = fresh("added-during-open")
-    out = folder / "out"
-    check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
-    process = subprocess.Popen(
-        [lumivane, "--module", module, "open", "--force", samples / "large-canvas.webp", out],
-        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    deadline = time.monotonic() + 30
-    while len(listing(folder)) < 2 and time.monotonic() < deadline:
-        time.sleep(0.01)
+    folder, out, process = long_open_over_an_earlier_result("added-during-open")
     (out / "notes.txt").write_text("mine")
     errors = process.communicate(timeout=60)[1].decode()
     check(process.returncode == 2 and re.search(
