@@ -37,7 +37,8 @@ bool CopyToStandardOutput(const std::string& path, std::string* error) {
 bool WriteInPlace(TemporaryFile& staged, const fs::path& to, std::string* reason) {
   std::ifstream in(staged.path(), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  // A stream that never opened reads as empty: that must not empty the target.
+  if (!in.is_open() || in.bad()) {
     *reason = "cannot read the staged file " + Quoted(staged.path());
     return false;
   }
