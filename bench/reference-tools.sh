@@ -10,7 +10,7 @@
 # 75 x 100 / 97, and method 4), the two commands of a row run in turn RUNS
 # times (default 3), the medians in a Markdown table with the ratios and the
 # goals. The inputs are made here with the machine's reference tools: the
-# photograph from Debian's mate-backgrounds (installed if missing), scaled by
+# photograph from Debian's mate-backgrounds (scripts/setup.sh bench), scaled by
 # cwebp to 6000 x 4000 and written as PNG by dwebp; the animation's frames
 # are 640 x 480 crops of it sliding across.
 #   bench/reference-tools.sh [RUNS]           native, build folder build-bench
@@ -30,9 +30,9 @@ fi
 runs=${1:-3}
 wallpaper=/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg
 
-if [[ ! -f $wallpaper || ! -x /usr/bin/time ]]; then
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y mate-backgrounds time
-fi
+setup_steps=(bench)
+if $windows; then setup_steps+=(windows); fi
+bash "$lumivane_root/scripts/setup.sh" "${setup_steps[@]}" >&2
 
 work=$(mktemp -d)
 cleanup() {
