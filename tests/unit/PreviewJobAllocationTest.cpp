@@ -24,6 +24,13 @@ std::atomic<bool> allocations_fail{false};
 
 }  // namespace
 
+// GCC 12 at -O2 takes the replaced operator delete's free() for a release of
+// a block from a different allocator, though the replaced operator new gave
+// it from malloc().
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   if (allocations_fail) throw std::bad_alloc();
   void* block = std::malloc(size == 0 ? 1 : size);
@@ -32,6 +39,9 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(PreviewJobAllocation, TheJobMakesNoCppAllocationOnItsThread) {
   SaveTestHost host;
