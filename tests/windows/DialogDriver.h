@@ -59,6 +59,10 @@ class DialogDriver {
   // the preview is being computed (its job has ended), then settles. False
   // if that does not happen within the seconds given.
   bool WaitPreview(int seconds = 60);
+  // Waits until control `id` says `text` (the dialog may need a paint or two
+  // to get there, which under emulation can take seconds). False if it does
+  // not within the seconds given.
+  bool WaitText(int id, const std::string& text, int seconds = 20);
   // The longest time, in milliseconds, that the dialog's thread took to
   // answer a message over `milliseconds` of asking every 2 ms.
   int LongestUnanswered(int milliseconds) const;

@@ -142,6 +142,15 @@ bool DialogDriver::WaitPreview(int seconds) {
   return IsWindow(dialog_);
 }
 
+bool DialogDriver::WaitText(int id, const std::string& text, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (IsWindow(dialog_) && Text(id) != text) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Settle();
+  }
+  return IsWindow(dialog_);
+}
+
 int DialogDriver::LongestUnanswered(int milliseconds) const {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);

@@ -137,7 +137,9 @@ TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSave
   const SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
     d.Click(IDC_PREVIEW_BOX);
     ASSERT_TRUE(d.WaitPreview());
-    EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), "Preview is unavailable.");
+    // The finished job's size shows first; the paint that cannot draw it
+    // then marks the preview unavailable.
+    EXPECT_TRUE(d.WaitText(IDC_PREVIEW_BOX, "Preview is unavailable.")) << d.Text(IDC_PREVIEW_BOX);
     EXPECT_FALSE(d.Checked(IDC_PREVIEW_BOX));
     d.Click(IDOK);
   });
