@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/WebPOwners.h"
+#include "core/WebPOwners.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <webp/demux.h>
 
 #include "bench/BenchImages.h"
-#include "common/WebPOwners.h"
+#include "core/WebPOwners.h"
 #include "host/SimulatedHost.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "bench/BenchImages.h"
-#include "common/LumivaneEncodeUtils.h"
-#include "common/WebPOwners.h"
+#include "core/LumivaneEncodeUtils.h"
+#include "core/WebPOwners.h"
 #include "host/SaveSequence.h"
 
 namespace {

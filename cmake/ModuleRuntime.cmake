@@ -11,7 +11,7 @@
 #   has unloaded the module, and the process crashes (thread_local storage
 #   instead fails under Wine for a module loaded late). One record is enough:
 #   the host calls the module on one thread at a time, the options dialog's
-#   preview worker (win/PreviewJobs.h), the module's only other thread,
+#   preview worker (plugin/PreviewJobs.h), the module's only other thread,
 #   throws nothing, and no exception outlives the call it was thrown in (the
 #   entry point and every dialog procedure catch them all).
 # Zig names the folder of its sources, libunwind and libcxxabi among them.

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/FormatLimits.h"
-#include "common/FrameLayerName.h"
+#include "core/FrameLayerName.h"
+#include "interface/FormatLimits.h"
 
 namespace {
 

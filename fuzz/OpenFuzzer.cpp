@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/WebPOwners.h"
+#include "core/WebPOwners.h"
 #include "fuzz/FuzzHost.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"

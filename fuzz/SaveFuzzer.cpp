@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "common/FormatLimits.h"
-#include "common/FrameLayerName.h"
-#include "common/HostKeys.h"
+#include "core/FrameLayerName.h"
 #include "fuzz/FuzzHost.h"
 #include "host/SaveSequence.h"
+#include "interface/FormatLimits.h"
+#include "interface/HostKeys.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 // Planes of colour modes other than RGB carry a type the plug-in does not read.
 constexpr int16_t kDocumentOtherChannel = 0;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 // Draws source_rect of the map at (destination_column, destination_row).
 // Takes 8-bit RGB maps with interleaved samples and at most one mask (the

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "common/HostInterface.h"
 #include "host/FreedAddresses.h"
 #include "host/HostViolations.h"
+#include "interface/HostInterface.h"
 
 class HostBufferPool {
  public:

@@ -1,6 +1,6 @@
 #include "host/HostFaults.h"
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 namespace {
 

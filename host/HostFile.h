@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 enum class FileAccess {
   kRead,       // an existing file, read only: writes through it fail

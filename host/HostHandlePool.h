@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
 #include "host/FreedAddresses.h"
 #include "host/HostViolations.h"
+#include "interface/HostInterface.h"
 
 enum class HandleHolder { kPlugin, kHost };
 

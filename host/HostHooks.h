@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 struct HostHooks {
   std::function<OSErr()> advance_state;                       // empty: 0

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 class HostPropertyStore {
  public:

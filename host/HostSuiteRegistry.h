@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/HostInterface.h"
 #include "host/HostCall.h"
+#include "interface/HostInterface.h"
 
 class SimulatedHost;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 // Pixels of 8-bit samples that someone else owns: `channels` samples a
 // pixel, in the host's channel order, rows `row_bytes` apart.

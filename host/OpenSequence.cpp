@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/HostKeys.h"
 #include "host/OpenDelivery.h"
+#include "interface/HostKeys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 class PluginModule {
  public:

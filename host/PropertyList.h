@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 constexpr int kPropertyListResourceId = 16000;
 

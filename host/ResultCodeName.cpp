@@ -1,6 +1,6 @@
 #include "host/ResultCodeName.h"
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 const char* ResultCodeName(int32_t code) {
   switch (code) {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <set>
 
-#include "common/HostKeys.h"
 #include "host/SimulatedHost.h"
 #include "host/UnexpectedRoutine.h"
+#include "interface/HostKeys.h"
 
 // The host's read and write tokens.
 struct HostReadDescriptor {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Compares the records of common/HostInterface.h with those of the host's SDK.
+"""Compares the records of interface/HostInterface.h with those of the host's SDK.
 
     scripts/compare-host-layout.py SDK_PHOTOSHOPAPI_FOLDER [--target TRIPLE ...]
 
@@ -124,7 +124,7 @@ def main():
     sdk_flags = ["-I", os.path.join(args.sdk, "photoshop"), "-I", os.path.join(args.sdk, "pica_sp")]
     sdk_prelude = "\n".join(f'#include "{header}"' for header in SDK_HEADERS)
     our_flags = ["-I", root]
-    our_prelude = '#include "common/HostInterface.h"'
+    our_prelude = '#include "interface/HostInterface.h"'
 
     differences, compared = [], 0
     for target in targets:

@@ -4,7 +4,7 @@
 // itself, the system's own libraries, Wine) shows apart from the plug-in's
 // share.
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 LUMIVANE_EXPORT void PluginMain(int16_t, void*, intptr_t*, int16_t* result) {
   if (result != nullptr) *result = noErr;

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <iterator>
 
-#include "common/HostKeys.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 #include "host/SaveSequence.h"
+#include "interface/HostKeys.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WebPFiles.h"
 

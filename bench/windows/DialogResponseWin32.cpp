@@ -31,14 +31,14 @@
 #include <string>
 #include <vector>
 
-#include "common/FrameEncoder.h"
-#include "common/MetadataExport.h"
-#include "common/PixelBuffer.h"
+#include "core/FrameEncoder.h"
+#include "core/MetadataExport.h"
+#include "core/PixelBuffer.h"
+#include "plugin/OptionsDialog.h"
+#include "plugin/PreviewText.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
-#include "win/OptionsDialog.h"
-#include "win/PreviewText.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "LumivaneVersion.h"
-#include "common/FormatLimits.h"
 #include "host/HostViolations.h"
 #include "host/cli/CliCommand.h"
 #include "host/cli/FileSystem.h"
 #include "host/cli/Interrupt.h"
+#include "interface/FormatLimits.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "host/cli/ImageModes.h"
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 const std::map<std::string, int16_t>& DocumentModesByName() {
   static const std::map<std::string, int16_t> modes = {

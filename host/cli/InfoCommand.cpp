@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "common/FormatLimits.h"
 #include "host/FilterFileSequence.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
@@ -15,6 +14,7 @@
 #include "host/cli/FileSystem.h"
 #include "host/cli/ImageModes.h"
 #include "host/cli/InputFile.h"
+#include "interface/FormatLimits.h"
 
 namespace {
 

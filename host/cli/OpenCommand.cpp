@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "common/FormatLimits.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
 #include "host/Utf8Text.h"
@@ -24,6 +23,7 @@
 #include "host/cli/PngWrite.h"
 #include "host/cli/TemporaryFile.h"
 #include "host/cli/TerminalProgress.h"
+#include "interface/FormatLimits.h"
 
 namespace {
 

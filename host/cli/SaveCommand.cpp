@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <map>
 
-#include "common/FormatLimits.h"
-#include "common/HostKeys.h"
 #include "host/ImageFileReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
@@ -17,6 +15,8 @@
 #include "host/cli/Interrupt.h"
 #include "host/cli/SaveTarget.h"
 #include "host/cli/TerminalProgress.h"
+#include "interface/FormatLimits.h"
+#include "interface/HostKeys.h"
 
 namespace {
 

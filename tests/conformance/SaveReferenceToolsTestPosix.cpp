@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LumivaneEncodeUtils.h"
+#include "core/LumivaneEncodeUtils.h"
 #include "host/SaveSequence.h"
 #include "tests/support/ModuleUnderTest.h"
 #include "tests/support/ReferenceTools.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 // The 21 properties in order, each with its stated length and data.
 void ExpectPropertyListMatchesTable(const uint8_t* bytes, size_t size,

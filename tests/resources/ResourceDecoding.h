@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 // ---------------------------------------------------------------------------
 // Scripting terminology ("AETE")

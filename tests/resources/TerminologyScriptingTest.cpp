@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/ScriptParameters.h"
+#include "core/ScriptParameters.h"
 #include "tests/resources/GeneratedResourceFiles.h"
 #include "tests/resources/ResourceDecoding.h"
 #include "tests/unit/SaveTestHost.h"

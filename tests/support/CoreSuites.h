@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "common/HostInterface.h"
-#include "common/HostSuites.h"
+#include "core/HostSuites.h"
+#include "interface/HostInterface.h"
 
 class CoreSuites {
  public:

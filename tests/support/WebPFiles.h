@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/WebPOwners.h"
+#include "core/WebPOwners.h"
 #include "tests/support/WebPContainer.h"
 
 namespace test_webp {

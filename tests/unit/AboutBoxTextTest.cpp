@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 
-#include "win/AboutBoxText.h"
+#include "plugin/AboutBoxText.h"
 
 TEST(AboutBoxText, NamesThePluginAndTheLibwebpActuallyLinked) {
   EXPECT_EQ(FormatLibraryVersion(0x010202), "1.2.2");

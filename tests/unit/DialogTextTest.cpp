@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "win/NumberText.h"
-#include "win/PreviewText.h"
+#include "plugin/NumberText.h"
+#include "plugin/PreviewText.h"
 
 TEST(DialogText, FormatByteSize) {
   const std::pair<uint64_t, const char*> cases[] = {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "common/EncodeMonitor.h"
-#include "common/FrameEncoder.h"
-#include "common/LumivaneEncodeUtils.h"
+#include "core/EncodeMonitor.h"
+#include "core/FrameEncoder.h"
+#include "core/LumivaneEncodeUtils.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

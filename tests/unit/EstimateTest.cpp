@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "common/EstimateSelectors.h"
+#include "core/EstimateSelectors.h"
 
 namespace {
 

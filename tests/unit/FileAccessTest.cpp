@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/FileAccess.h"
-#include "common/HostBuffer.h"
+#include "core/FileAccess.h"
+#include "core/HostBuffer.h"
 #include "host/HostFile.h"
 #include "tests/unit/FakeBufferSuite.h"
 #include "tests/unit/FullPipe.h"

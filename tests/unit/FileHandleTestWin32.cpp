@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/FileAccess.h"
+#include "core/FileAccess.h"
 #include "host/HostFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/FrameLayerName.h"
+#include "core/FrameLayerName.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 
 class FullPipe {
  public:

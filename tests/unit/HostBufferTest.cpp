@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/HostBuffer.h"
-#include "common/HostSuites.h"
+#include "core/HostBuffer.h"
+#include "core/HostSuites.h"
 #include "tests/unit/FakeBufferSuite.h"
 
 namespace {

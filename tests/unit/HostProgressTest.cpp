@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/HostProgress.h"
+#include "core/HostProgress.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ImageGathering.h"
+#include "core/ImageGathering.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/LumivaneEncodeUtils.h"
-#include "common/MetadataExport.h"
+#include "core/LumivaneEncodeUtils.h"
+#include "core/MetadataExport.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

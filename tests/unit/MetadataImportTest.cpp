@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/MetadataImport.h"
+#include "core/MetadataImport.h"
 #include "tests/support/WebPFiles.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/HostSuites.h"
+#include "core/HostSuites.h"
+#include "plugin/ModuleInstance.h"
 #include "tests/support/CoreSuites.h"
-#include "win/ModuleInstance.h"
 
 namespace {
 

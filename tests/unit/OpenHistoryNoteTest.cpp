@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/OpenHistoryNote.h"
+#include "core/OpenHistoryNote.h"
 
 namespace {
 

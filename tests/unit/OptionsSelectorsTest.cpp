@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ErrorString.h"
-#include "common/WriteSelectors.h"
+#include "core/ErrorString.h"
+#include "core/WriteSelectors.h"
+#include "plugin/OptionsSelectors.h"
 #include "tests/unit/SaveTestHost.h"
-#include "win/OptionsSelectors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "common/FileAccess.h"
+#include "core/FileAccess.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/PixelBuffer.h"
+#include "core/PixelBuffer.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

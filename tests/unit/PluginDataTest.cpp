@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/PluginData.h"
+#include "core/PluginData.h"
 
 TEST(PluginData, NewBlockHasTheDefaultSettingsAndTaggedEmptySlots) {
   PluginData data;

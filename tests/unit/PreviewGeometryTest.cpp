@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "win/PreviewGeometry.h"
+#include "plugin/PreviewGeometry.h"
 
 namespace {
 

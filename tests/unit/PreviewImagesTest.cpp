@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "common/LumivaneEncodeUtils.h"
-#include "common/MetadataExport.h"
+#include "core/LumivaneEncodeUtils.h"
+#include "core/MetadataExport.h"
+#include "plugin/PreviewImages.h"
 #include "tests/unit/SaveTestHost.h"
-#include "win/PreviewImages.h"
 
 namespace {
 

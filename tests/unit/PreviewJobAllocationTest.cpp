@@ -11,8 +11,8 @@
 #include <new>
 #include <thread>
 
+#include "plugin/PreviewImages.h"
 #include "tests/unit/SaveTestHost.h"
-#include "win/PreviewImages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "win/PreviewJobs.h"
+#include "plugin/PreviewJobs.h"
 
 namespace {
 

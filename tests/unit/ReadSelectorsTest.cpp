@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ReadSelectors.h"
+#include "core/ReadSelectors.h"
 #include "host/HostFile.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WebPFiles.h"

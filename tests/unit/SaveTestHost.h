@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 #include "tests/support/CoreSuites.h"
 
 // The host's opaque handle and port types are defined by the simulated host;

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/ScriptParameters.h"
+#include "core/ScriptParameters.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/WriteSelectors.h"
+#include "core/WriteSelectors.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 
-#include "common/HostSuites.h"
+#include "core/HostSuites.h"
+#include "plugin/AboutBox.h"
+#include "plugin/AboutBoxProc.h"
+#include "plugin/AboutBoxText.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
 #include "tests/windows/Screenshots.h"
-#include "win/AboutBox.h"
-#include "win/AboutBoxProc.h"
-#include "win/AboutBoxText.h"
 
 namespace {
 

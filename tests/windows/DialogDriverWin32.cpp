@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/GdiDisplayPixels.h"
+#include "plugin/PreviewText.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
-#include "win/PreviewText.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -15,12 +15,12 @@
 #include "host/GdiDisplayPixels.h"
 #include "host/PluginModule.h"
 #include "host/SaveSequence.h"
+#include "plugin/AboutBoxText.h"
+#include "plugin/LumivaneDialog.h"
+#include "plugin/PreviewText.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/ModuleUnderTest.h"
 #include "tests/windows/DialogDriver.h"
-#include "win/AboutBoxText.h"
-#include "win/LumivaneDialog.h"
-#include "win/PreviewText.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HostInterface.h"
+#include "interface/HostInterface.h"
 #include "tests/support/CoreSuites.h"
 
 // One drawing the plug-in asked for: the map's size, where it went, its

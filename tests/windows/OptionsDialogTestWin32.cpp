@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "common/LumivaneEncodeUtils.h"
-#include "common/MetadataExport.h"
+#include "core/LumivaneEncodeUtils.h"
+#include "core/MetadataExport.h"
+#include "plugin/LumivaneDialog.h"
+#include "plugin/OptionsDialog.h"
+#include "plugin/PreviewGeometry.h"
+#include "plugin/PreviewText.h"
 #include "resources/ResourceIds.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
 #include "tests/windows/Screenshots.h"
-#include "win/LumivaneDialog.h"
-#include "win/OptionsDialog.h"
-#include "win/PreviewGeometry.h"
-#include "win/PreviewText.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-// Saving a WebP file: the write selectors.
-#pragma once
-
-#include "common/PluginData.h"
-
-void WriteStart(FormatRecord* record, PluginData* data, int16_t* result);
-void WriteContinue(FormatRecord* record, PluginData* data, int16_t* result);
-void WriteFinish(FormatRecord* record, PluginData* data, int16_t* result);
-void WriteLayerContinue(FormatRecord* record, PluginData* data, int16_t* result);

@@ -1,6 +1,0 @@
-// The about box.
-#pragma once
-
-#include "common/HostInterface.h"
-
-void HandleAbout(SPPluginRef plugin_ref);

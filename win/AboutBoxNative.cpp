@@ -1,4 +1,0 @@
-// Without a window system there is no about box to show.
-#include "win/AboutBox.h"
-
-void HandleAbout(SPPluginRef) {}

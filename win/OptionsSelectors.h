@@ -1,9 +1,0 @@
-// The save-options selectors.
-#pragma once
-
-#include "common/PluginData.h"
-
-void HandleOptionsPrepare(FormatRecord* record, PluginData* data, int16_t* result);
-void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
-                        SPPluginRef* plugin_ref);
-bool DetectAnimation(const FormatRecord* record);
