@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "bench/BenchImages.h"
-#include "core/LumivaneEncodeUtils.h"
+#include "core/FrameEncoder.h"
 #include "core/WebPOwners.h"
 #include "host/SaveSequence.h"
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "core/LumivaneEncodeUtils.h"
+#include "core/FrameEncoder.h"
 #include "core/MetadataExport.h"
 #include "core/PlaneLayout.h"
 

@@ -1,10 +1,105 @@
 #include "core/FrameEncoder.h"
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
-#include "core/LumivaneEncodeUtils.h"
 #include "core/WebPOwners.h"
 #include "interface/FormatLimits.h"
+
+void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings) {
+  const int q = settings.quality;
+  const int k = settings.compression;
+  if (config == nullptr || q < 0 || q > 100) return;
+  if (!IsLosslessQuality(q)) {
+    config->lossless = 0;
+    // Single precision, multiplied before dividing, so that 97 maps to
+    // exactly 100.0.
+    config->quality = static_cast<float>(q) * 100.0f / 97.0f;
+    config->use_sharp_yuv = k == 2 ? 1 : 0;
+  } else {
+    config->lossless = 1;
+    config->near_lossless = q == 98 ? 60 : q == 99 ? 80 : 100;
+    config->quality = k == 0 ? 0.0f : k == 2 ? 100.0f : 75.0f;
+  }
+  config->method = k == 0 ? 1 : k == 2 ? 6 : 4;
+  const int alpha_quality = q / 2 + 50;
+  config->alpha_quality = alpha_quality > 100 ? 100 : alpha_quality;
+}
+
+bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
+                            WebPPicture* picture) {
+  WebPPictureFree(picture);
+  if (buffer.data == nullptr || buffer.width < 1 || buffer.height < 1 || buffer.channels != 4 ||
+      buffer.depth != 8) {
+    return false;
+  }
+  picture->use_argb = 1;
+  picture->width = buffer.width;
+  picture->height = buffer.height;
+  // The picture would point at encoder-owned debugging output otherwise.
+  assert(!config.show_compressed);
+  (void)config;
+  // Blue, green, red, alpha bytes read as a little-endian word are the
+  // encoder's 0xAARRGGBB; the picture borrows the buffer, no copy is made.
+  picture->argb = static_cast<uint32_t*>(buffer.data);
+  picture->argb_stride = buffer.width;
+  return true;
+}
+
+namespace {
+
+// Replaces the picture's borrowed pixels by a copy that the picture owns.
+bool TakeOwnCopy(WebPPicture* picture) {
+  const uint32_t* borrowed = picture->argb;
+  const int borrowed_stride = picture->argb_stride;
+  if (!WebPPictureAlloc(picture)) return false;  // drops the view, keeps the size
+  const size_t row_bytes = static_cast<size_t>(picture->width) * sizeof(uint32_t);
+  for (int y = 0; y < picture->height; ++y) {
+    std::memcpy(picture->argb + static_cast<size_t>(y) * picture->argb_stride,
+                borrowed + static_cast<size_t>(y) * borrowed_stride, row_bytes);
+  }
+  return true;
+}
+
+// libwebp's progress hook: a zero answer makes WebPEncode stop with
+// VP8_ENC_ERROR_USER_ABORT.
+int ReportEncodeProgress(int percent, const WebPPicture* picture) {
+  return static_cast<EncodeMonitor*>(picture->user_data)->Advance(percent, kStillProgressTotal) ? 1
+                                                                                                : 0;
+}
+
+}  // namespace
+
+bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
+                 EncodeMonitor* monitor, PixelsAfterEncode after) {
+  if (output == nullptr) return false;
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) return false;  // library and headers disagree
+  ApplyWriteConfig(&config, settings);
+  ScopedPicture picture;
+  if (!picture.Init() || !PictureFromPixelBuffer(config, buffer, picture.get())) return false;
+  // The file must not depend on the settings tried before on the same pixels.
+  const bool changes_pixels = config.lossless && !config.exact;
+  if (changes_pixels && after == PixelsAfterEncode::kEncodedAgain && !TakeOwnCopy(picture.get())) {
+    return false;
+  }
+  ScopedMemoryWriter writer;
+  picture->writer = WebPMemoryWrite;
+  picture->custom_ptr = writer.get();
+  if (monitor != nullptr) {
+    picture->progress_hook = ReportEncodeProgress;
+    picture->user_data = monitor;
+  }
+  if (!WebPEncode(&config, picture.get())) return false;  // the writer frees its partial output
+  // The encoder need not report its last step; the host's bar ends full.
+  if (monitor != nullptr && !monitor->Advance(kStillProgressTotal, kStillProgressTotal)) {
+    return false;
+  }
+  ReleaseWebPData(output);
+  writer.ReleaseInto(output);
+  return true;
+}
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivaneEncodeUtils.h"
+#include "core/FrameEncoder.h"
 #include "host/SaveSequence.h"
 #include "tests/support/ModuleUnderTest.h"
 #include "tests/support/ReferenceTools.h"

@@ -8,7 +8,6 @@
 
 #include "core/EncodeMonitor.h"
 #include "core/FrameEncoder.h"
-#include "core/LumivaneEncodeUtils.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {

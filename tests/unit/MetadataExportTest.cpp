@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivaneEncodeUtils.h"
+#include "core/FrameEncoder.h"
 #include "core/MetadataExport.h"
 #include "tests/unit/SaveTestHost.h"
 

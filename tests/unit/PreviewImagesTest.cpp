@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/LumivaneEncodeUtils.h"
+#include "core/FrameEncoder.h"
 #include "core/MetadataExport.h"
 #include "plugin/PreviewImages.h"
 #include "tests/unit/SaveTestHost.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivaneEncodeUtils.h"
+#include "core/FrameEncoder.h"
 #include "core/MetadataExport.h"
 #include "plugin/LumivaneDialog.h"
 #include "plugin/OptionsDialog.h"
