@@ -33,11 +33,6 @@ bool CheckWebPSignature(const FormatRecord* record, int16_t* result, uint64_t* f
   return true;
 }
 
-void HandleFilterFile(FormatRecord* record, PluginData*, int16_t* result) {
-  // The host only needs yes or no: any failure reads as "not a WebP file".
-  if (!CheckWebPSignature(record, result, nullptr)) *result = formatCannotRead;
-}
-
 void ReadWholeFile(uint64_t size, HostBuffer* slot, const FormatRecord* record, int16_t* result) {
   if (slot == nullptr) {
     *result = paramErr;

@@ -1,5 +1,5 @@
 // The plug-in's access to the file the host opened: recognising a WebP header
-// (also for the host's filter-file selector), reading the whole file into a
+// (also for the host's filter-file selector, in ReadSelectors), reading the whole file into a
 // host buffer, writing the encoded file. Reading and writing always cover the
 // whole file from offset 0.
 #pragma once
@@ -24,8 +24,6 @@ bool QueryFileLength(const FormatRecord* record, uint64_t* length);
 bool FileAccessUsesPosixDescriptor();
 
 bool CheckWebPSignature(const FormatRecord* record, int16_t* result, uint64_t* file_size);
-// Selector 17: whether the plug-in can open the host's file.
-void HandleFilterFile(FormatRecord* record, PluginData* data, int16_t* result);
 void ReadWholeFile(uint64_t size, HostBuffer* slot, const FormatRecord* record, int16_t* result);
 void WriteBytes(uint64_t count, const void* bytes, const FormatRecord* record, int16_t* result);
 void WriteEncodedFile(const WebPData& encoded, const FormatRecord* record, int16_t* result);

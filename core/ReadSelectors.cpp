@@ -7,6 +7,7 @@
 #include "core/HostBuffer.h"
 #include "core/MetadataImport.h"
 #include "core/OpenHistoryNote.h"
+#include "core/ScriptParameters.h"
 
 namespace {
 
@@ -69,6 +70,21 @@ class ReadStartScope {
 };
 
 }  // namespace
+
+void HandlePrepare(FormatRecord* record, PluginData*, int16_t* result) {
+  record->maxData = 0;
+  bool use_preview = false;  // taken from the descriptor and dropped
+  ReadScriptParameters(record, nullptr, &use_preview, result);
+  // A host that believes the claim may hand over a descriptor and no usable
+  // handle, so the plug-in claims only the access it really uses.
+  record->pluginUsingPOSIXIO =
+      record->hostSupportsPOSIXIO != 0 && FileAccessUsesPosixDescriptor() ? 1 : 0;
+}
+
+void HandleFilterFile(FormatRecord* record, PluginData*, int16_t* result) {
+  // The host only needs yes or no: any failure reads as "not a WebP file".
+  if (!CheckWebPSignature(record, result, nullptr)) *result = formatCannotRead;
+}
 
 void ReadStart(FormatRecord* record, PluginData* data, int16_t* result) {
   // A read the host abandoned without read finish still holds its decoder.

@@ -1,6 +1,5 @@
 #include "core/ScriptParameters.h"
 
-#include "core/FileAccess.h"
 #include "core/HostSuites.h"
 #include "core/RoutineTable.h"
 #include "interface/HostKeys.h"
@@ -146,14 +145,4 @@ void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int1
   PIDescriptorHandle recorded = nullptr;
   *result = procs.closeWriteDescriptorProc(token, &recorded);
   parameters->descriptor = recorded;
-}
-
-void HandlePrepare(FormatRecord* record, PluginData*, int16_t* result) {
-  record->maxData = 0;
-  bool use_preview = false;  // taken from the descriptor and dropped
-  ReadScriptParameters(record, nullptr, &use_preview, result);
-  // A host that believes the claim may hand over a descriptor and no usable
-  // handle, so the plug-in claims only the access it really uses.
-  record->pluginUsingPOSIXIO =
-      record->hostSupportsPOSIXIO != 0 && FileAccessUsesPosixDescriptor() ? 1 : 0;
 }

@@ -7,7 +7,3 @@
 void ReadScriptParameters(FormatRecord* record, WriteConfig* config, bool* use_preview,
                           int16_t* result);
 void WriteScriptParameters(FormatRecord* record, const WriteConfig& config, int16_t* result);
-
-// Selectors 1 and 13, the read- and write-prepare selectors that come before
-// either sequence: they take any descriptor the host hands over.
-void HandlePrepare(FormatRecord* record, PluginData* data, int16_t* result);

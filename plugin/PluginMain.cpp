@@ -6,11 +6,9 @@
 #include <new>
 
 #include "core/EstimateSelectors.h"
-#include "core/FileAccess.h"
 #include "core/HostSuites.h"
 #include "core/PluginData.h"
 #include "core/ReadSelectors.h"
-#include "core/ScriptParameters.h"
 #include "core/WriteSelectors.h"
 #include "plugin/AboutBox.h"
 #include "plugin/DialogOwner.h"

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ReadSelectors.h"
 #include "core/ScriptParameters.h"
 #include "tests/unit/SaveTestHost.h"
 
