@@ -2,12 +2,16 @@
 # that the scripts read too:
 #   LUMIVANE_PROCESSORS         every processor's name (x64 arm64)
 #   lumivane_processor_field(NAME COLUMN OUT)
-#                               OUT = the COLUMN (toolchain, triple, machine or
-#                               runner) of processor NAME; paths are absolute
+#                               OUT = the COLUMN (named in the table's heading
+#                               line) of processor NAME; paths are absolute and
+#                               "-" is empty
 # and in a Windows build, for the processor that it builds for:
 #   LUMIVANE_PROCESSOR          its name
 #   LUMIVANE_WINE_RUN           the command that runs its programs under Wine
 set(LUMIVANE_PROCESSOR_TABLE ${PROJECT_SOURCE_DIR}/scripts/processors.tsv)
+file(STRINGS ${LUMIVANE_PROCESSOR_TABLE} heading REGEX "^# name\t")
+string(REGEX REPLACE "^# " "" heading "${heading}")
+string(REPLACE "\t" ";" LUMIVANE_PROCESSOR_COLUMNS "${heading}")
 file(STRINGS ${LUMIVANE_PROCESSOR_TABLE} rows REGEX "^[^#]")
 set(LUMIVANE_PROCESSORS)
 foreach(row ${rows})
@@ -18,26 +22,30 @@ foreach(row ${rows})
 endforeach()
 
 function(lumivane_processor_field name column out)
-  set(columns name toolchain triple machine runner)
-  list(FIND columns ${column} index)
+  list(FIND LUMIVANE_PROCESSOR_COLUMNS ${column} index)
   if(index LESS 0 OR NOT DEFINED LUMIVANE_PROCESSOR_ROW_${name})
     message(FATAL_ERROR "${LUMIVANE_PROCESSOR_TABLE} has no ${column} of '${name}'")
   endif()
   list(GET LUMIVANE_PROCESSOR_ROW_${name} ${index} value)
-  if(column STREQUAL "toolchain" OR column STREQUAL "runner")
+  if(value STREQUAL "-")
+    set(value "")
+  elseif(column MATCHES "^(toolchain|runner|toolchain_dir|root)$")
     set(value ${PROJECT_SOURCE_DIR}/${value})
   endif()
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
 if(WIN32)
-  # Toolchain files spell the processor as they like; these are the spellings
-  # CMake and its toolchains use.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
-    set(LUMIVANE_PROCESSOR arm64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|x64)$")
-    set(LUMIVANE_PROCESSOR x64)
-  else()
+  # Toolchain files spell the processor as they like; the table lists the
+  # spellings that CMake and the toolchains use for each.
+  set(LUMIVANE_PROCESSOR)
+  foreach(name ${LUMIVANE_PROCESSORS})
+    lumivane_processor_field(${name} cmake_processor spellings)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(${spellings})$")
+      set(LUMIVANE_PROCESSOR ${name})
+    endif()
+  endforeach()
+  if(NOT LUMIVANE_PROCESSOR)
     message(FATAL_ERROR "No Windows build for the processor '${CMAKE_SYSTEM_PROCESSOR}' "
                         "(processors: ${LUMIVANE_PROCESSORS})")
   endif()

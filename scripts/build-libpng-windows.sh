@@ -33,11 +33,13 @@ mkdir -p "$work/prefix/lib" "$work/prefix/include"
 cp "$work/zlib/libzlibstatic.a" "$work/prefix/lib/libz.a"
 cp "$zlib_source/zlib.h" "$work/zlib/zconf.h" "$work/prefix/include/"
 
-# libpng's build compiles its NEON code only for a processor it knows as
-# "aarch64" or "arm...", which the Zig toolchain calls ARM64, while its
-# headers turn that code on for every ARM64 compiler: it stays off there.
+# The processor's own flags (processors.tsv): libpng's build compiles its NEON
+# code only for a processor it knows as "aarch64" or "arm...", which the Zig
+# toolchain calls ARM64, while its headers turn that code on for every ARM64
+# compiler, so the ARM64 row turns it off.
 png_options=()
-[[ $processor != arm64 ]] || png_options+=(-DCMAKE_C_FLAGS=-DPNG_ARM_NEON_OPT=0)
+png_cflags=$(processor_field "$processor" png_cflags)
+[[ -z $png_cflags ]] || png_options+=(-DCMAKE_C_FLAGS="$png_cflags")
 cmake -S "$png_source" -B "$work/libpng" -G Ninja "${toolchain_options[@]}" "${png_options[@]}" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$work/prefix" \

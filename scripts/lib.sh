@@ -2,9 +2,9 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # It defines variables and functions only and sets no shell options.
 #
-# The table of processors is processors.tsv beside it: our name of each
-# processor, its CMake toolchain, target triple, `file`'s machine name and the
-# runner of its programs under Wine.
+# The table of processors is processors.tsv beside it: one row a processor,
+# with everything that differs between them (its heading line names the
+# columns; processor_field reads one).
 
 lumivane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The Zig toolchain, the Windows builds of libwebp and the arm64 root, each made
@@ -58,38 +58,54 @@ install_into_place() {  # install_into_place WORK DEST MARKER
   mv -T "$1" "$2" 2>/dev/null || [[ -e $2/$3 ]] || fail "could not install into $2"
 }
 
-# Prints the COLUMN (toolchain, triple, machine or runner) of the processor
-# NAME; the paths of toolchain and runner are absolute.
+# Prints the COLUMN of the processor NAME (the columns are named in the
+# table's heading line); the paths of toolchain, runner, toolchain_dir and
+# root are absolute, and "-" prints nothing.
 processor_field() {  # processor_field NAME COLUMN
-  local column
-  case $2 in
-    toolchain) column=2 ;;
-    triple) column=3 ;;
-    machine) column=4 ;;
-    runner) column=5 ;;
-    *) fail "no column '$2' in processors.tsv" ;;
+  local table=$lumivane_root/scripts/processors.tsv value
+  value=$(awk -F'\t' -v name="$1" -v wanted="$2" '
+    /^# name\t/ { sub(/^# /, ""); for (i = 1; i <= NF; ++i) if ($i == wanted) column = i; next }
+    /^#/ { next }
+    $1 == name { found = 1; if (column) print $column }
+    END { if (!column) exit 2; if (!found) exit 3 }' "$table") || case $? in
+    2) fail "no column '$2' in processors.tsv" ;;
+    *) fail "no processor '$1' (processors: ${lumivane_processors[*]})" ;;
   esac
-  local value
-  value=$(awk -F'\t' -v name="$1" -v column="$column" '$1 == name { print $column }' \
-    "$lumivane_root/scripts/processors.tsv")
-  [[ -n $value ]] || fail "no processor '$1' (processors: ${lumivane_processors[*]})"
+  [[ $value != - ]] || return 0
   case $2 in
-    toolchain | runner) echo "$lumivane_root/$value" ;;
+    toolchain | runner | toolchain_dir | root) echo "$lumivane_root/$value" ;;
     *) echo "$value" ;;
   esac
 }
 
+# Prints the processors that the step STEP builds: the one whose step column
+# names it, every one for the package step, none for the others.
+processors_of_step() {  # processors_of_step STEP
+  local processor
+  for processor in "${lumivane_processors[@]}"; do
+    if [[ $1 == package || $(processor_field "$processor" step) == "$1" ]]; then
+      echo "$processor"
+    fi
+  done
+}
+
+# Prints the folder of the toolchain of processor NAME that comes from outside
+# Debian (installed first when it is missing), or nothing when it has none.
+processor_toolchain_dir() {  # processor_toolchain_dir NAME
+  local installer
+  installer=$(processor_field "$1" toolchain_dir)
+  [[ -z $installer ]] || bash "$installer" | tail -n 1
+}
+
 # Sets the array toolchain_options to the CMake options of a build for the
-# processor NAME: its toolchain file, and for ARM64 the Zig toolchain's folder
-# (scripts/install-zig.sh installs it when it is missing).
+# processor NAME: its toolchain file, and the folder of a toolchain from
+# outside Debian when it has one.
 set_toolchain_options() {  # set_toolchain_options NAME
-  local toolchain zig_dir
+  local toolchain dir
   toolchain=$(processor_field "$1" toolchain)
   toolchain_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
-  if [[ $1 == arm64 ]]; then
-    zig_dir=$(bash "$lumivane_root/scripts/install-zig.sh" | tail -n 1)
-    toolchain_options+=(-DLUMIVANE_ZIG_DIR="$zig_dir")
-  fi
+  dir=$(processor_toolchain_dir "$1")
+  [[ -z $dir ]] || toolchain_options+=(-DLUMIVANE_ZIG_DIR="$dir")
 }
 
 # Prints the install prefix of the Windows build of LIBRARY (webp: libwebp;

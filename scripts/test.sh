@@ -24,8 +24,11 @@
 # Only the steps named are set up and run. Every step runs even when an
 # earlier one failed; the run fails when any step failed. Build folders:
 # build-<step>. Every build treats warnings of our own code as errors
-# (LUMIVANE_WERROR). A new step is a function step_<name> and an entry in
-# `steps`.
+# (LUMIVANE_WERROR). A step is a function step_<name> with the array
+# packages_<name> beside it (the Debian packages it needs, which
+# scripts/setup.sh installs); the steps of a whole run are listed in `steps`.
+# The steps demo and bench are not part of it: they run scripts/demo.sh and
+# scripts/bench.sh, which set up through them too.
 #
 # Variables that the scripts read (default after the colon):
 #   LUMIVANE_JOBS              parallel jobs of every build and ctest: nproc
@@ -67,6 +70,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 steps=(format native windows arm64 sanitize threads fuzz package)
 
+# What every build of ours needs: the module, the hosts, the tests and their
+# reference tools, the generated resources (Python's tomllib) and the sample
+# pictures; libpng for the hosts' PNG files.
+packages_base=(cmake ninja-build g++ pkg-config libwebp-dev webp libgtest-dev libstb-dev libpng-dev
+               libcli11-dev nlohmann-json3-dev python3 file git ca-certificates)
+# What the builds for the processors of STEP need (processors.tsv).
+processor_packages() {  # processor_packages STEP
+  local processor
+  for processor in $(processors_of_step "$1"); do
+    processor_field "$processor" packages
+  done
+}
+
+packages_format=(clang-format git)
 step_format() {
   # clang-format reports each file that differs and fails; the files are left
   # as they are.
@@ -74,6 +91,7 @@ step_format() {
     (cd "$lumivane_root" && xargs -0 clang-format --dry-run --Werror)
 }
 
+packages_native=("${packages_base[@]}" libbenchmark-dev)
 step_native() {
   local dir=$lumivane_build_root/build-native
   # The benchmarks are built here so that they keep building; scripts/bench.sh
@@ -83,24 +101,25 @@ step_native() {
   ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 600
 }
 
-# Builds for the processor $1 in the folder $2 and runs its tests; the module
-# checks are among them.
+# Builds for the processor whose step is $1 in build-$1 and runs its tests;
+# the module checks are among them. A processor whose programs run in a
+# system of their own (its root in processors.tsv) has it made first (once,
+# then cached).
 windows_step() {
-  local dir=$2
-  bash "$lumivane_root/scripts/configure-windows.sh" "$1" "$dir" -DLUMIVANE_WERROR=ON
+  local processor dir=$lumivane_build_root/build-$1 root
+  processor=$(processors_of_step "$1")
+  root=$(processor_field "$processor" root)
+  [[ -z $root ]] || echo "$processor root: $(bash "$root" | tail -n 1)"
+  bash "$lumivane_root/scripts/configure-windows.sh" "$processor" "$dir" -DLUMIVANE_WERROR=ON
   ninja -C "$dir" -j "$lumivane_jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 1200
 }
 
-step_windows() {
-  windows_step x64 "$lumivane_build_root/build-windows"
-}
+mapfile -t packages_windows < <(printf '%s\n' "${packages_base[@]}" $(processor_packages windows))
+step_windows() { windows_step windows; }
 
-step_arm64() {
-  # The root the tests run in: made once (debootstrap), then cached.
-  echo "arm64 root: $(bash "$lumivane_root/scripts/arm64-root.sh" | tail -n 1)"
-  windows_step arm64 "$lumivane_build_root/build-arm64"
-}
+mapfile -t packages_arm64 < <(printf '%s\n' "${packages_base[@]}" $(processor_packages arm64))
+step_arm64() { windows_step arm64; }
 
 # Findings fail the run: ASan and LSan stop at the first, UBSan (built not to
 # recover) too, each with a stack.
@@ -109,6 +128,7 @@ sanitizer_environment=(
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 )
 
+packages_sanitize=("${packages_base[@]}")
 step_sanitize() {
   local dir=$lumivane_build_root/build-sanitize
   local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -122,6 +142,7 @@ step_sanitize() {
   env "${sanitizer_environment[@]}" ctest --test-dir "$dir" --output-on-failure -j "$lumivane_jobs" --timeout 1200
 }
 
+packages_threads=("${packages_base[@]}" clang libclang-rt-14-dev)
 step_threads() {
   local dir=$lumivane_build_root/build-threads
   local flags="-fsanitize=thread -fno-omit-frame-pointer"
@@ -138,6 +159,7 @@ step_threads() {
   "${run[@]}" --gtest_filter='PreviewJobs.*' --gtest_repeat=200
 }
 
+packages_fuzz=("${packages_base[@]}" clang libclang-rt-14-dev)
 step_fuzz() {
   local dir=$lumivane_build_root/build-fuzz
   cmake -S "$lumivane_root" -B "$dir" -G Ninja -DLUMIVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -147,6 +169,8 @@ step_fuzz() {
   bash "$lumivane_root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
 
+mapfile -t packages_package < <(printf '%s\n' "${packages_base[@]}" $(processor_packages package) \
+  jq unzip nsis)
 step_package() {
   LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/package.sh"
   local processor zip checks=()
@@ -156,6 +180,17 @@ step_package() {
   done
   LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/check-package.sh" "${checks[@]}"
 }
+
+# Outside the whole run: the README's demo and the benchmarks.
+packages_demo=("${packages_base[@]}" jq)
+step_demo() { bash "$lumivane_root/scripts/demo.sh"; }
+
+packages_bench=("${packages_base[@]}" libbenchmark-dev mate-backgrounds time)
+step_bench() { bash "$lumivane_root/scripts/bench.sh"; }
+
+# scripts/setup.sh sources this file for the steps' packages; only a run of
+# its own goes on from here.
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
 
 case ${1:-} in
   --help | -h)
@@ -180,32 +215,16 @@ tools="$(cmake --version | head -n 1); $(g++ --version | head -n 1)"
 tools+="; libwebp-dev $(dpkg-query -W -f '${Version}' libwebp-dev)"
 # The Windows libwebp and libpng of each processor that the steps build for,
 # made once here: the steps, scripts/package.sh and check-package.sh take
-# them from the environment.
-declare -A windows_build=()
-for step in "${steps[@]}"; do
-  case $step in
-    windows) windows_build[x64]=1 ;;
-    arm64) windows_build[arm64]=1 ;;
-    package) windows_build[x64]=1 windows_build[arm64]=1 ;;
-  esac
-done
-for processor in "${lumivane_processors[@]}"; do
-  [[ -n ${windows_build[$processor]:-} ]] || continue
+# them from the environment. (Each build's configure names its compilers.)
+mapfile -t windows_build < <(for step in "${steps[@]}"; do processors_of_step "$step"; done | sort -u)
+for processor in "${windows_build[@]}"; do
   for library in webp png; do
     prefix=$(windows_library_prefix "$library" "$processor")
     export "LUMIVANE_${processor^^}_${library^^}_PREFIX=$prefix"
     echo "lib$library for Windows $processor: $prefix"
   done
 done
-if [[ -n ${windows_build[x64]:-} ]]; then
-  tools+="; $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
-  tools+="; $(clang --version | head -n 1)"
-  tools+="; $(/usr/lib/wine/wine64 --version)"
-fi
-if [[ -n ${windows_build[arm64]:-} ]]; then
-  zig_dir=$(bash "$lumivane_root/scripts/install-zig.sh" | tail -n 1)
-  tools+="; zig $("$zig_dir/zig" version) ($("$zig_dir/aarch64-windows-gnu-c++" --version | head -n 1))"
-fi
+[[ ${#windows_build[@]} -eq 0 ]] || tools+="; $("${LUMIVANE_WINE:-/usr/lib/wine/wine64}" --version)"
 echo "tools: $tools"
 
 declare -A outcome seconds

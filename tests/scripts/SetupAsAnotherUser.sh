@@ -16,7 +16,7 @@ fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/scripts"
-cp "$setup" "$(dirname "$setup")/lib.sh" "$(dirname "$setup")/processors.tsv" "$dir/scripts/"
+cp "$setup" "$(dirname "$setup")"/{lib.sh,test.sh,processors.tsv} "$dir/scripts/"
 chmod -R a+rX "$dir"
 cd "$dir"
 setpriv --reuid=nobody --regid=nogroup --clear-groups bash "$dir/scripts/$(basename "$setup")" "$@"
