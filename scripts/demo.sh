@@ -14,7 +14,8 @@ dir=$lumivane_build_root/build-native
 
 bash "$lumivane_root/scripts/setup.sh" demo
 cmake -S "$lumivane_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
-ninja -C "$dir" -j "$lumivane_jobs"
+# Only what it runs: the command-line host and the module it loads.
+ninja -C "$dir" -j "$lumivane_jobs" lumivane lumivane_plugin
 
 run() {
   echo
