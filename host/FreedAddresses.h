@@ -5,6 +5,7 @@
 // (a release that late is still a violation, named as an unknown pointer).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <set>
@@ -19,12 +20,16 @@ class FreedAddresses {
       order_.pop_front();
     }
   }
-  // The address was handed out again.
-  void Remove(const void* address) { addresses_.erase(address); }
+  // The address was handed out again. It leaves the order too: left there, it
+  // would later push out a release of the same address made after this one.
+  void Remove(const void* address) {
+    if (addresses_.erase(address) == 0) return;
+    order_.erase(std::find(order_.begin(), order_.end(), address));
+  }
   bool Contains(const void* address) const { return addresses_.count(address) > 0; }
 
  private:
   static constexpr size_t kKept = 256;
   std::set<const void*> addresses_;
-  std::deque<const void*> order_;  // oldest first; may name addresses since removed
+  std::deque<const void*> order_;  // the addresses above, oldest first
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FreedAddresses.h"
 #include "host/HostBufferPool.h"
 #include "host/HostHandlePool.h"
 #include "host/HostViolations.h"
@@ -175,6 +176,23 @@ TEST(HostPools, EachMisuseIsRecordedInItsOwnWords) {
     misuse.steps(pools);
     EXPECT_EQ(pools.violations.texts(), misuse.violations);
   }
+}
+
+// Addresses come back from the allocator at its whim (never soon under the
+// address sanitizer), so the list is shown a release, a reuse and a second
+// release of one address by hand.
+TEST(FreedAddresses, AnAddressFreedAgainAfterItsReuseIsKeptForTheWholeWindow) {
+  char addresses[512];
+  FreedAddresses freed;
+  freed.Add(&addresses[0]);
+  freed.Remove(&addresses[0]);  // handed out again
+  EXPECT_FALSE(freed.Contains(&addresses[0]));
+  freed.Add(&addresses[0]);
+  for (int i = 1; i <= 255; ++i) freed.Add(&addresses[i]);
+  EXPECT_TRUE(freed.Contains(&addresses[0])) << "the older release pushed out the newer";
+  freed.Add(&addresses[256]);
+  EXPECT_FALSE(freed.Contains(&addresses[0]));
+  EXPECT_TRUE(freed.Contains(&addresses[1]));
 }
 
 }  // namespace
