@@ -1,6 +1,7 @@
 // The host's progress bar and cancel button during write start: the reports
 // rise to the end, and a cancel at any poll stops the save with
-// userCanceledErr, holds nothing and leaves the old file as it was.
+// userCanceledErr, holds nothing and leaves the old file as it was; a cancel
+// while the layers are gathered reads none of the layers after it.
 
 #include <fstream>
 #include <iterator>
@@ -87,5 +88,29 @@ INSTANTIATE_TEST_SUITE_P(, SaveCancel,
                                          CancelCase{"AnimationInTheMiddle", 4, Poll::kMiddle},
                                          CancelCase{"AnimationAtTheLastPoll", 4, Poll::kLast}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The layers are polled after each one is read: a cancel at the n-th poll
+// leaves the host with the reads of n layers, four channels each (red,
+// green, blue and transparency), of the four.
+TEST(SaveCancelWhileGathering, ReadsNoLayerAfterTheCancel) {
+  const Document document = Frames(4, 16);
+  {
+    SimulatedHost host(ModuleUnderTest());
+    const SaveOutcome outcome = RunSave(host, Replay(document, WriteScratchFile("clean.webp", "")));
+    ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+    EXPECT_EQ(host.faults().CallCount(HostCall::kChannelPortsReadPixels), 16);
+  }
+  for (int poll = 1; poll <= 4; ++poll) {
+    SCOPED_TRACE("cancelled at poll " + std::to_string(poll));
+    SimulatedHost host(ModuleUnderTest());
+    host.faults().FailCall(HostCall::kTestAbort, poll);
+    const SaveOutcome outcome =
+        RunSave(host, Replay(document, WriteScratchFile("cancelled.webp", "")));
+    EXPECT_EQ(outcome.result, userCanceledErr);
+    EXPECT_EQ(host.faults().CallCount(HostCall::kChannelPortsReadPixels), 4 * poll);
+    host.CheckTeardown();
+    EXPECT_NO_HOST_VIOLATIONS(host);
+  }
+}
 
 }  // namespace
