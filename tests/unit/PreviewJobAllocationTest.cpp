@@ -37,8 +37,16 @@ void* operator new(std::size_t size) {
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
+// The nothrow form too: the address sanitizer's own would hand out blocks of
+// its allocator that the delete above gives to free() (the host's handles are
+// made with it).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (allocations_fail) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
