@@ -1,5 +1,5 @@
 // The file the host opens for a sequence and hands to the plug-in: natively
-// an open POSIX descriptor in posixFileDescriptor, on Windows a CreateFileA
+// an open POSIX descriptor in posixFileDescriptor, on Windows a CreateFileW
 // handle in dataFork (such a handle fits in 32 bits).
 #pragma once
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "host/FilePath.h"
 #include "host/HostFile.h"
 
 bool HostFile::Open(const std::string& path, FileAccess access, std::string* error) {
@@ -11,12 +12,13 @@ bool HostFile::Open(const std::string& path, FileAccess access, std::string* err
     desired = GENERIC_READ | GENERIC_WRITE;
     disposition = CREATE_ALWAYS;
   }
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::filesystem::path file = PathFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(file.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *error = "cannot open '" + path + "': Is a directory";
     return false;
   }
-  HANDLE handle = CreateFileA(path.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
+  HANDLE handle = CreateFileW(file.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = "cannot open '" + path + "': error " + std::to_string(GetLastError());

@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 
+#include "host/FilePath.h"
 #include "host/PngReader.h"
 
 namespace {
@@ -88,7 +89,7 @@ ImageRead ReadPixels(const std::string& path, std::FILE* file, const char* type,
 
 ImageRead ReadImageFile(const std::string& path, int32_t largest_side, RgbaImage* image,
                         std::string* error) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileClose> file(OpenStdioFile(PathFromUtf8(path), "rb"));
   if (!file) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return ImageRead::kUnreadable;

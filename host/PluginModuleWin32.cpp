@@ -1,10 +1,11 @@
 #include <windows.h>
 
+#include "host/FilePath.h"
 #include "host/PluginModule.h"
 #include "host/PropertyList.h"
 
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string* error) {
-  HMODULE native = LoadLibraryA(path.c_str());
+  HMODULE native = LoadLibraryW(PathFromUtf8(path).c_str());
   if (native == nullptr) {
     *error = "cannot load module " + path + ": error " + std::to_string(GetLastError());
     return nullptr;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/FilePath.h"
+
 namespace {
 
 // Sides beyond this are refused before the pixels are allocated: four times
@@ -69,7 +71,7 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
 }  // namespace
 
 bool ReadPngFile(const std::string& path, RgbaImage* image, std::string* error) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileClose> file(OpenStdioFile(PathFromUtf8(path), "rb"));
   if (!file) {
     *error = "cannot open " + path;
     return false;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "host/DocumentDescriptor.h"
+#include "host/FilePath.h"
 
 namespace {
 
@@ -66,13 +67,14 @@ std::vector<DescriptorEntry> TakeBackDescriptor(SimulatedHost& host,
 // /dev/full), whose length tells nothing.
 uint64_t FileLength(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return 0;
-  const uintmax_t length = std::filesystem::file_size(path, error);
+  const std::filesystem::path file = PathFromUtf8(path);
+  if (!std::filesystem::is_regular_file(file, error)) return 0;
+  const uintmax_t length = std::filesystem::file_size(file, error);
   return error ? 0 : static_cast<uint64_t>(length);
 }
 
 std::string ReadEntireFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
