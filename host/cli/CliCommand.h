@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/HostViolations.h"
 #include "host/OpenDocument.h"
@@ -63,5 +65,13 @@ std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t heig
 // The whole file; false when it cannot be read.
 bool ReadEntireFile(const std::string& path, std::string* bytes);
 
-// The folder of the running executable, with a trailing separator.
+// The folder of the running executable, with a trailing separator
+// (ProgramPosix.cpp, ProgramWin32.cpp).
 std::string ExecutableFolder();
+
+// The program's arguments, its name first, in UTF-8: on Windows read as
+// UTF-16 from the system, whose narrow `argv` went through the ANSI code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// The value of an environment variable, read as the arguments are.
+std::optional<std::string> EnvironmentVariable(const char* name);

@@ -14,6 +14,7 @@
 #include "host/cli/CliCommand.h"
 #include "host/cli/FileSystem.h"
 #include "host/cli/Interrupt.h"
+#include "host/cli/Print.h"
 #include "interface/FormatLimits.h"
 
 namespace {
@@ -28,12 +29,22 @@ constexpr const char kExitCodes[] =
     "exit codes: 0 done, 1 the plug-in failed, 2 usage, 3 module or file not opened,\n"
     "4 the plug-in broke the host contract";
 
+// CLI11's help, version and errors, printed as the commands print.
+int ExitAsCli11Says(const CLI::App& app, const CLI::Error& error) {
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int code = app.exit(error, out, errors);
+  PrintText(stdout, out.str());
+  PrintText(stderr, errors.str());
+  return code;
+}
+
 }  // namespace
 
 std::unique_ptr<PluginModule> CliContext::LoadModule() const {
   std::string error;
   std::unique_ptr<PluginModule> module = PluginModule::Load(module_path, &error);
-  if (!module) std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+  if (!module) Print(stderr, "lumivane: %s\n", error.c_str());
   return module;
 }
 
@@ -48,7 +59,7 @@ int RunWithinMemory(const char* doing, const std::string& file, const std::funct
   try {
     return command();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "lumivane: %s\n", NotEnoughMemory(doing, file, needed()).c_str());
+    Print(stderr, "lumivane: %s\n", NotEnoughMemory(doing, file, needed()).c_str());
     return kExitFailed;
   }
 }
@@ -61,27 +72,28 @@ std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t heig
 
 int FinishWithViolations(const HostViolations& violations, int exit_code) {
   if (violations.empty()) return exit_code;
-  std::fprintf(stderr, "lumivane: the plug-in broke the host contract:\n");
+  Print(stderr, "lumivane: the plug-in broke the host contract:\n");
   std::istringstream lines(violations.Report());
   for (std::string line; std::getline(lines, line);) {
-    std::fprintf(stderr, "lumivane:   %s\n", line.c_str());
+    Print(stderr, "lumivane:   %s\n", line.c_str());
   }
   return kExitViolations;
 }
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
   CliContext context;
-  context.module_path = ExecutableFolder() + kModuleFileName;
+  context.module_path =
+      EnvironmentVariable("LUMIVANE_MODULE").value_or(ExecutableFolder() + kModuleFileName);
 
   CLI::App app("Drives the Lumivane WebP plug-in through a simulated host.", "lumivane");
   app.footer(kExitCodes);
   app.set_version_flag("--version", std::string(LUMIVANE_PRODUCT_NAME) + " " + LUMIVANE_VERSION +
                                         " (libwebp " +
                                         FormatLibraryVersion(WebPGetDecoderVersion()) + ")");
-  app.add_option(
-         "--module", context.module_path,
-         std::string("the plug-in module (default: ") + kModuleFileName + " next to this program)")
-      ->envname("LUMIVANE_MODULE");
+  app.add_option("--module", context.module_path,
+                 std::string("the plug-in module (default: $LUMIVANE_MODULE, else ") +
+                     kModuleFileName + " next to this program)");
   // At most one, so that a word that is no command is named as unexpected.
   app.require_subcommand(0, 1);
   // The commands, made after these settings, inherit them: a command hands
@@ -108,21 +120,23 @@ int main(int argc, char** argv) {
 
   UseBinaryStandardStreams();
   InstallInterruptHandlers();
+  std::vector<char*> words;
+  for (std::string& argument : arguments) words.push_back(argument.data());
   try {
-    app.parse(argc, argv);
+    app.parse(int(words.size()), words.data());
   } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
+    return ExitAsCli11Says(app, help);
   } catch (const CLI::CallForAllHelp& help) {
-    return app.exit(help);
+    return ExitAsCli11Says(app, help);
   } catch (const CLI::CallForVersion& version) {
-    return app.exit(version);
+    return ExitAsCli11Says(app, version);
   } catch (const CLI::ParseError& error) {
     // CLI11's own codes differ by error; a usage error is one code here.
-    app.exit(error);
+    ExitAsCli11Says(app, error);
     return kExitUsage;
   }
   if (app.get_subcommands().empty()) {
-    std::fputs(app.help().c_str(), stderr);
+    PrintText(stderr, app.help());
     return kExitUsage;
   }
   EndIfInterrupted();

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/FilePath.h"
+#include "host/Utf8Text.h"
 #include "host/cli/FileSystem.h"
 
 NewFile CreateNewFile(const std::string& path, std::string* reason) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_FILE_EXISTS) return NewFile::kExists;
@@ -20,7 +22,7 @@ NewFile CreateNewFile(const std::string& path, std::string* reason) {
 }
 
 bool MayWrite(const std::string& path, std::string* reason) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(PathFromUtf8(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     *reason = "the file is read-only";
     return false;
@@ -31,7 +33,13 @@ bool MayWrite(const std::string& path, std::string* reason) {
 // A new file takes its permissions from the folder it is in.
 void CopyPermissions(const std::string&, const std::string&) {}
 
-void RemoveFileFromSignal(const char* path) { DeleteFileA(path); }
+void RemoveFileFromSignal(const char* path) {
+  // The longest path that Windows takes, in UTF-16 units.
+  char16_t wide[32768];
+  if (Utf16FromUtf8Name(path, wide, sizeof wide / sizeof wide[0])) {
+    DeleteFileW(reinterpret_cast<const wchar_t*>(wide));
+  }
+}
 
 void UseBinaryStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
@@ -56,8 +64,9 @@ bool ProcessIsRunning(int64_t id) {
 }
 
 std::string WriteFailureReason(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastSystemError();
   LARGE_INTEGER length = {};
   const bool sized = GetFileSizeEx(file, &length) != 0;
@@ -75,10 +84,12 @@ std::string WriteFailureReason(const std::string& path) {
 
 std::string LastSystemError() {
   const DWORD code = GetLastError();
-  char text[256] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, text, sizeof text, nullptr);
-  std::string message(text, length);
+  wchar_t text[256] = {};
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                     text, sizeof text / sizeof text[0], nullptr);
+  std::string message =
+      Utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                               message.back() == '.' || message.back() == ' ')) {
     message.pop_back();

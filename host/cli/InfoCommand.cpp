@@ -14,42 +14,44 @@
 #include "host/cli/FileSystem.h"
 #include "host/cli/ImageModes.h"
 #include "host/cli/InputFile.h"
+#include "host/cli/Print.h"
 #include "interface/FormatLimits.h"
 
 namespace {
 
 void PrintPayload(const char* name, const std::optional<std::string>& payload) {
-  if (payload) std::printf("  %-8s %zu bytes\n", name, payload->size());
+  if (payload) Print(stdout, "  %-8s %zu bytes\n", name, payload->size());
 }
 
 void PrintFrames(int32_t count, const ContainerFacts& facts) {
   if (count <= 1) {
-    std::printf("  one frame\n");
+    Print(stdout, "  one frame\n");
   } else {
-    std::printf("  %d frames", count);
+    Print(stdout, "  %d frames", count);
     if (facts.durations.size() == size_t(count)) {
       for (size_t i = 0; i < facts.durations.size(); ++i) {
-        std::printf("%s%d", i == 0 ? ": " : ", ", facts.durations[i]);
+        Print(stdout, "%s%d", i == 0 ? ": " : ", ", facts.durations[i]);
       }
-      std::printf(" ms");
+      Print(stdout, " ms");
     }
     if (facts.loop_count == 0) {
-      std::printf("; loop count 0 (plays forever)\n");
+      Print(stdout, "; loop count 0 (plays forever)\n");
     } else {
-      std::printf("; loop count %d\n", facts.loop_count);
+      Print(stdout, "; loop count %d\n", facts.loop_count);
     }
   }
   if (facts.lossy || facts.lossless) {
-    std::printf("  %s\n", !facts.lossless ? "lossy"
-                          : !facts.lossy  ? "lossless"
-                                          : "lossy and lossless frames");
+    Print(stdout, "  %s\n",
+          !facts.lossless ? "lossy"
+          : !facts.lossy  ? "lossless"
+                          : "lossy and lossless frames");
   }
 }
 
 void PrintDocument(const OpenDocument& document, const ContainerFacts& facts) {
-  std::printf("  %d x %d %s, %d bits%s\n", document.width, document.height,
-              ImageModeName(document.mode).c_str(), document.depth,
-              facts.has_alpha ? ", with transparency" : "");
+  Print(stdout, "  %d x %d %s, %d bits%s\n", document.width, document.height,
+        ImageModeName(document.mode).c_str(), document.depth,
+        facts.has_alpha ? ", with transparency" : "");
   PrintFrames(document.layer_count, facts);
   PrintPayload("EXIF", document.exif);
   PrintPayload("XMP", document.xmp);
@@ -60,22 +62,22 @@ int RunInfo(const CliContext& context, const std::string& name) {
   InputFile input;
   std::string error;
   if (!input.Prepare(name, &error)) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
   std::unique_ptr<PluginModule> module = context.LoadModule();
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
   if (!host.file().Open(input.path(), FileAccess::kRead, &error)) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
   const int16_t result = RunFilterFile(host);
   host.file().Close();
   int exit_code = kExitOk;
   if (result != noErr) {
-    std::fprintf(stderr, "lumivane: %s: not a file the plug-in can open (%s)\n", name.c_str(),
-                 ResultCodeName(result));
+    Print(stderr, "lumivane: %s: not a file the plug-in can open (%s)\n", name.c_str(),
+          ResultCodeName(result));
     exit_code = kExitFailed;
   } else {
     OpenOptions options;
@@ -84,7 +86,7 @@ int RunInfo(const CliContext& context, const std::string& name) {
     options.memory_limit = PhysicalMemoryBytes();
     OpenDocument document;
     if (!OpenWebPFile(host, input.path(), options, &document, &error)) {
-      std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+      Print(stderr, "lumivane: %s\n", error.c_str());
       return kExitEnvironment;
     }
     if (document.result != noErr) {
@@ -94,7 +96,7 @@ int RunInfo(const CliContext& context, const std::string& name) {
       ContainerFacts facts;
       std::string bytes;
       if (ReadEntireFile(input.path(), &bytes)) ReadContainerFacts(bytes, &facts);
-      std::printf("%s: WebP file\n", name.c_str());
+      Print(stdout, "%s: WebP file\n", name.c_str());
       PrintDocument(document, facts);
     }
   }

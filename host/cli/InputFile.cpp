@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/FilePath.h"
+
 bool InputFile::Prepare(const std::string& input, std::string* error) {
   if (input != "-") {
     path_ = input;
@@ -16,7 +18,7 @@ bool InputFile::Prepare(const std::string& input, std::string* error) {
     *error = "cannot make a temporary file for standard input: " + reason;
     return false;
   }
-  std::ofstream out(copy_.path(), std::ios::binary);
+  std::ofstream out(PathFromUtf8(copy_.path()), std::ios::binary);
   char block[1 << 16];
   size_t count;
   while ((count = std::fread(block, 1, sizeof block, stdin)) > 0) {

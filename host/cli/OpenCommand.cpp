@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "host/FilePath.h"
 #include "host/OpenSequence.h"
 #include "host/ResultCodeName.h"
 #include "host/Utf8Text.h"
@@ -21,6 +22,7 @@
 #include "host/cli/InputFile.h"
 #include "host/cli/Interrupt.h"
 #include "host/cli/PngWrite.h"
+#include "host/cli/Print.h"
 #include "host/cli/TemporaryFile.h"
 #include "host/cli/TerminalProgress.h"
 #include "interface/FormatLimits.h"
@@ -55,10 +57,10 @@ std::string LayerFileName(size_t index) {
 bool WritePicture(const fs::path& path, const ImageView& image, int transparency_channel,
                   int png_level) {
   if (image.channels == 4 && transparency_channel == 3) {
-    return WritePng(path.string(), image, png_level);
+    return WritePng(path, image, png_level);
   }
   const std::vector<uint8_t> rgba = ToRgba(image, transparency_channel);
-  return WritePng(path.string(),
+  return WritePng(path,
                   ImageView{image.width, image.height, 4, rgba.data(), size_t(image.width) * 4},
                   png_level);
 }
@@ -128,7 +130,7 @@ struct OpenArguments {
 // fresh folder goes beside it rather than into it, and a link to a folder
 // stays a link, the result going into its target.
 fs::path FolderPath(const std::string& folder) {
-  const fs::path path = folder;
+  const fs::path path = PathFromUtf8(folder);
   return FollowLinks(path.has_filename() || !path.has_parent_path() ? path : path.parent_path());
 }
 
@@ -173,11 +175,12 @@ std::string FirstForeignEntry(const fs::path& folder, std::error_code* unreadabl
   const std::set<std::string> ours = EarlierResult(folder);
   std::set<std::string> entries;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, *unreadable)) {
-    entries.insert(entry.path().filename().string());
+    entries.insert(Utf8FromPath(entry.path().filename()));
   }
   std::error_code ignored;
   for (const std::string& name : entries) {
-    if (ours.count(name) == 0 || !fs::is_regular_file(fs::symlink_status(folder / name, ignored))) {
+    if (ours.count(name) == 0 ||
+        !fs::is_regular_file(fs::symlink_status(folder / PathFromUtf8(name), ignored))) {
       return name;
     }
   }
@@ -186,7 +189,7 @@ std::string FirstForeignEntry(const fs::path& folder, std::error_code* unreadabl
 
 // A name such as "out.png" is taken for a picture's, not a folder's.
 bool HasPictureExtension(const fs::path& folder) {
-  std::string extension = folder.extension().string();
+  std::string extension = Utf8FromPath(folder.extension());
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   static const std::set<std::string> kPictures = {".png", ".webp", ".jpg", ".jpeg", ".bmp",
                                                   ".tga", ".gif",  ".tif", ".tiff"};
@@ -237,7 +240,7 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::s
   const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
   fs::create_directories(parent, code);
   std::string reason = code.message();
-  if (code || !fresh->Create(parent, folder.filename().string(), &reason)) {
+  if (code || !fresh->Create(parent, Utf8FromPath(folder.filename()), &reason)) {
     *error = "cannot make a folder beside " + quoted + ": " + reason;
     return kExitEnvironment;
   }
@@ -252,7 +255,7 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   const int prepared =
       input.Prepare(name, &error) ? PrepareFolder(arguments, &fresh, &error) : kExitEnvironment;
   if (prepared != kExitOk) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     return prepared;
   }
 
@@ -284,13 +287,12 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     opened = OpenWebPFile(host, input.path(), options, &document, &error);
   }
   if (!opened) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
   host.CheckTeardown();
   if (InterruptRequested()) {
-    std::fprintf(stderr, "lumivane: open interrupted: '%s' left as it was\n",
-                 arguments.folder.c_str());
+    Print(stderr, "lumivane: open interrupted: '%s' left as it was\n", arguments.folder.c_str());
     return FinishWithViolations(host.violations(), kExitFailed);
   }
   if (document.result != noErr) {
@@ -310,13 +312,13 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   if (written && fs::is_directory(folder, missing)) {
     const int checked = CheckOnlyEarlierResult(folder, "'" + arguments.folder + "'", &error);
     if (checked != kExitOk) {
-      std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+      Print(stderr, "lumivane: %s\n", error.c_str());
       return checked;
     }
   }
   if (!written || !fresh.MoveTo(folder, &error)) {
-    std::fprintf(stderr, "lumivane: cannot write the document into '%s'%s%s\n",
-                 arguments.folder.c_str(), error.empty() ? "" : ": ", error.c_str());
+    Print(stderr, "lumivane: cannot write the document into '%s'%s%s\n", arguments.folder.c_str(),
+          error.empty() ? "" : ": ", error.c_str());
     return kExitEnvironment;
   }
 
@@ -325,9 +327,9 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     ReportFailedOpen(name, input.path(), document);
     exit_code = kExitFailed;
   } else {
-    std::printf("%s: %d x %d, %zu layer%s -> %s\n", name.c_str(), document.width, document.height,
-                document.layers.size(), document.layers.size() == 1 ? "" : "s",
-                (fs::path(arguments.folder) / "document.json").string().c_str());
+    Print(stdout, "%s: %d x %d, %zu layer%s -> %s\n", name.c_str(), document.width, document.height,
+          document.layers.size(), document.layers.size() == 1 ? "" : "s",
+          Utf8FromPath(PathFromUtf8(arguments.folder) / "document.json").c_str());
   }
   return FinishWithViolations(host.violations(), exit_code);
 }

@@ -2,13 +2,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/FilePath.h"
 #include "host/ResultCodeName.h"
 #include "host/cli/CliCommand.h"
 #include "host/cli/ContainerFacts.h"
+#include "host/cli/Print.h"
 
 bool ReadEntireFile(const std::string& path, std::string* bytes) {
   // One read of the size the file has, rather than a character at a time.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0 || !in.seekg(0)) return false;
@@ -19,27 +21,27 @@ bool ReadEntireFile(const std::string& path, std::string* bytes) {
 
 uint64_t OpenBytes(const std::string& path, const OpenDocument& document) {
   std::error_code unknown;
-  const uintmax_t file = std::filesystem::file_size(path, unknown);
+  const uintmax_t file = std::filesystem::file_size(PathFromUtf8(path), unknown);
   return (unknown ? 0 : uint64_t(file)) +
          2 * uint64_t(document.width) * uint64_t(document.height) * 4;
 }
 
 void ReportFailedOpen(const std::string& name, const std::string& path,
                       const OpenDocument& document) {
-  std::fprintf(stderr, "lumivane: open failed: result %d (%s)\n", document.result,
-               ResultCodeName(document.result));
+  Print(stderr, "lumivane: open failed: result %d (%s)\n", document.result,
+        ResultCodeName(document.result));
   if (!document.refusal.empty()) {
-    std::fprintf(stderr, "lumivane: %s: %s\n", name.c_str(), document.refusal.c_str());
+    Print(stderr, "lumivane: %s: %s\n", name.c_str(), document.refusal.c_str());
     return;
   }
   // Running out of memory or a cancel says nothing about the file.
   if (document.result == memFullErr) {
-    std::fprintf(stderr, "lumivane: %s\n",
-                 NotEnoughMemory("open", name, OpenBytes(path, document)).c_str());
+    Print(stderr, "lumivane: %s\n",
+          NotEnoughMemory("open", name, OpenBytes(path, document)).c_str());
   }
   if (document.result == memFullErr || document.result == userCanceledErr) return;
   std::string bytes;
   if (ReadEntireFile(path, &bytes)) {
-    std::fprintf(stderr, "lumivane: %s: %s\n", name.c_str(), DescribeDamage(bytes).c_str());
+    Print(stderr, "lumivane: %s: %s\n", name.c_str(), DescribeDamage(bytes).c_str());
   }
 }

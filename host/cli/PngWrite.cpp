@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "host/FilePath.h"
+
 namespace {
 
 // Below this level every row is filtered with Up rather than the best of the
@@ -50,11 +52,11 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, const ImageVie
 
 }  // namespace
 
-bool WritePng(const std::string& path, const ImageView& image, int level) {
+bool WritePng(const std::filesystem::path& path, const ImageView& image, int level) {
   if (image.width <= 0 || image.height <= 0 || (image.channels != 3 && image.channels != 4)) {
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenStdioFile(path, "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

@@ -1,7 +1,7 @@
 // PNG output of the command-line host, written with libpng (cmake/Png.cmake).
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 #include "host/OpenDocument.h"
 
@@ -15,4 +15,5 @@ constexpr int kDefaultPngLevel = 1;
 // 8-bit PNG file at a compression level; a picture whose alpha is 255
 // everywhere is written as RGB, as dwebp writes an opaque picture. False when
 // the file cannot be written.
-bool WritePng(const std::string& path, const ImageView& image, int level = kDefaultPngLevel);
+bool WritePng(const std::filesystem::path& path, const ImageView& image,
+              int level = kDefaultPngLevel);

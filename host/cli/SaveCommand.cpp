@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "host/FilePath.h"
 #include "host/ImageFileReader.h"
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
@@ -13,6 +14,7 @@
 #include "host/cli/ImageModes.h"
 #include "host/cli/InputFile.h"
 #include "host/cli/Interrupt.h"
+#include "host/cli/Print.h"
 #include "host/cli/SaveTarget.h"
 #include "host/cli/TerminalProgress.h"
 #include "interface/FormatLimits.h"
@@ -52,7 +54,7 @@ std::string DurationsHint(const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
     std::error_code ignored;
     if (!input.empty() && input.find_first_not_of("0123456789") == std::string::npos &&
-        !std::filesystem::exists(input, ignored)) {
+        !std::filesystem::exists(PathFromUtf8(input), ignored)) {
       return " (durations are one comma-separated list: --durations 100,200,300)";
     }
   }
@@ -86,10 +88,10 @@ int ReadInput(const std::string& input, RgbaImage* image, std::string* error) {
 // shows their merged picture.
 void NoteMergedStill(const SaveArguments& options) {
   if (options.inputs.size() < 2 || !options.durations.empty()) return;
-  std::fprintf(stderr,
-               "lumivane: the %zu pictures are layers of a still image: only their merged picture "
-               "is saved (--durations D1,D2,... makes them an animation)\n",
-               options.inputs.size());
+  Print(stderr,
+        "lumivane: the %zu pictures are layers of a still image: only their merged picture "
+        "is saved (--durations D1,D2,... makes them an animation)\n",
+        options.inputs.size());
 }
 
 // The document of the pictures and metadata files; the exit code, with the
@@ -144,17 +146,16 @@ void WarnOfUnkeptMetadata(const SaveArguments& options) {
       {options.icc_path, options.settings.keep_color_profile, "--icc", "--keep-color-profile"}};
   for (const auto& kind : kinds) {
     if (!kind.path.empty() && !kind.kept) {
-      std::fprintf(stderr, "lumivane: warning: %s %s is not written without %s\n", kind.option,
-                   kind.path.c_str(), kind.flag);
+      Print(stderr, "lumivane: warning: %s %s is not written without %s\n", kind.option,
+            kind.path.c_str(), kind.flag);
     }
   }
 }
 
 int SaveDocument(const CliContext& context, const SaveArguments& options, uint64_t* needed) {
   if (!options.durations.empty() && options.durations.size() != options.inputs.size()) {
-    std::fprintf(stderr, "lumivane: --durations: %zu durations for %zu inputs%s\n",
-                 options.durations.size(), options.inputs.size(),
-                 DurationsHint(options.inputs).c_str());
+    Print(stderr, "lumivane: --durations: %zu durations for %zu inputs%s\n",
+          options.durations.size(), options.inputs.size(), DurationsHint(options.inputs).c_str());
     return kExitUsage;
   }
   WarnOfUnkeptMetadata(options);
@@ -163,7 +164,7 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
   Document document;
   const int built = BuildDocument(options, &document, needed, &error);
   if (built != kExitOk) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     return built;
   }
   std::unique_ptr<PluginModule> module = context.LoadModule();
@@ -171,7 +172,7 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
 
   SaveTarget target;
   if (!target.Prepare(options.output, &error)) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     return kExitEnvironment;
   }
   ActionSaveSettings settings = options.settings;
@@ -196,40 +197,38 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
     host.hooks().abort = nullptr;
   }
   if (!outcome.open_error.empty()) {
-    std::fprintf(stderr, "lumivane: %s\n", outcome.open_error.c_str());
+    Print(stderr, "lumivane: %s\n", outcome.open_error.c_str());
     exit_code = kExitEnvironment;
   } else if (InterruptRequested()) {
-    std::fprintf(stderr, "lumivane: save interrupted: result %d (%s)\n", outcome.result,
-                 ResultCodeName(outcome.result));
+    Print(stderr, "lumivane: save interrupted: result %d (%s)\n", outcome.result,
+          ResultCodeName(outcome.result));
     exit_code = kExitFailed;
   } else if (outcome.failed_step == "write continue" &&
              (outcome.result == writErr || outcome.result == dskFulErr)) {
-    std::fprintf(stderr, "lumivane: %s\n",
-                 target.WriteFailure(outcome.result == dskFulErr).c_str());
+    Print(stderr, "lumivane: %s\n", target.WriteFailure(outcome.result == dskFulErr).c_str());
     exit_code = kExitEnvironment;
   } else if (outcome.result == memFullErr) {
-    std::fprintf(stderr, "lumivane: %s\n",
-                 NotEnoughMemory("encode", options.output, *needed).c_str());
+    Print(stderr, "lumivane: %s\n", NotEnoughMemory("encode", options.output, *needed).c_str());
     exit_code = kExitFailed;
   } else if (outcome.result != 0) {
-    std::fprintf(stderr, "lumivane: save failed at %s: result %d (%s)", outcome.failed_step.c_str(),
-                 outcome.result, ResultCodeName(outcome.result));
-    if (!outcome.error_string.empty()) std::fprintf(stderr, ": %s", outcome.error_string.c_str());
-    std::fprintf(stderr, "\n");
+    Print(stderr, "lumivane: save failed at %s: result %d (%s)", outcome.failed_step.c_str(),
+          outcome.result, ResultCodeName(outcome.result));
+    if (!outcome.error_string.empty()) Print(stderr, ": %s", outcome.error_string.c_str());
+    Print(stderr, "\n");
     exit_code = kExitFailed;
   } else if (!outcome.file_problem.empty()) {
     host.violations().Add("output: " + outcome.file_problem);
   } else if (!target.Commit(&error)) {
-    std::fprintf(stderr, "lumivane: %s\n", error.c_str());
+    Print(stderr, "lumivane: %s\n", error.c_str());
     exit_code = kExitEnvironment;
   }
   if (exit_code == kExitOk) {
     // Standard output may be the file itself; the line is then a message.
-    std::fprintf(target.to_standard_output() ? stderr : stdout, "%s%s: saved %zu %s as %s\n",
-                 target.to_standard_output() ? "lumivane: " : "", options.output.c_str(),
-                 options.inputs.size(), options.inputs.size() == 1 ? "picture" : "pictures",
-                 document.layers.size() > 1 && !options.durations.empty() ? "an animation"
-                                                                          : "a still image");
+    Print(target.to_standard_output() ? stderr : stdout, "%s%s: saved %zu %s as %s\n",
+          target.to_standard_output() ? "lumivane: " : "", options.output.c_str(),
+          options.inputs.size(), options.inputs.size() == 1 ? "picture" : "pictures",
+          document.layers.size() > 1 && !options.durations.empty() ? "an animation"
+                                                                   : "a still image");
   }
   host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);

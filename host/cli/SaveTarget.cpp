@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "host/FilePath.h"
 #include "host/cli/FileSystem.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ namespace {
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 bool CopyToStandardOutput(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   char block[1 << 16];
   while (in) {
     in.read(block, sizeof block);
@@ -35,7 +36,7 @@ bool CopyToStandardOutput(const std::string& path, std::string* error) {
 // disk the new bytes need no more room than cwebp's write would. False with
 // the system's reason in *reason.
 bool WriteInPlace(TemporaryFile& staged, const fs::path& to, std::string* reason) {
-  std::ifstream in(staged.path(), std::ios::binary);
+  std::ifstream in(PathFromUtf8(staged.path()), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A stream that never opened reads as empty: that must not empty the target.
   if (!in.is_open() || in.bad()) {
@@ -44,7 +45,7 @@ bool WriteInPlace(TemporaryFile& staged, const fs::path& to, std::string* reason
   }
   in.close();
   staged.Remove();
-  std::FILE* out = std::fopen(to.string().c_str(), "wb");
+  std::FILE* out = OpenStdioFile(to, "wb");
   if (out == nullptr) {
     *reason = std::strerror(errno);
     return false;
@@ -78,7 +79,7 @@ bool SaveTarget::Prepare(const std::string& output, std::string* error) {
     *error = "cannot make a temporary file for standard output: " + reason;
     return false;
   }
-  replaced_ = FollowLinks(output);
+  replaced_ = FollowLinks(PathFromUtf8(output));
   std::error_code ignored;
   const fs::file_status status = fs::status(replaced_, ignored);
   const bool exists = fs::exists(status);
@@ -91,17 +92,17 @@ bool SaveTarget::Prepare(const std::string& output, std::string* error) {
     write_path_ = output;
     return true;
   }
-  if (exists && !MayWrite(replaced_.string(), &reason)) {
+  if (exists && !MayWrite(Utf8FromPath(replaced_), &reason)) {
     *error = "cannot write " + Quoted(output) + ": " + reason;
     return false;
   }
   const fs::path folder = replaced_.has_parent_path() ? replaced_.parent_path() : fs::path(".");
-  const std::string stem = replaced_.filename().string();
+  const std::string stem = Utf8FromPath(replaced_.filename());
   RemoveStaleTemporaryFiles(folder, stem);
   const bool linked = exists && fs::hard_link_count(replaced_, ignored) > 1 && !ignored;
   if (staging_.Create(folder, stem, &reason)) {
     placing_ = linked ? Placing::kInPlace : Placing::kRename;
-    if (!linked) CopyPermissions(exists ? replaced_.string() : std::string(), staging_.path());
+    if (!linked) CopyPermissions(exists ? Utf8FromPath(replaced_) : std::string(), staging_.path());
     write_path_ = staging_.path();
     return true;
   }

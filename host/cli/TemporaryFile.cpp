@@ -3,6 +3,7 @@
 #include <random>
 #include <system_error>
 
+#include "host/FilePath.h"
 #include "host/cli/FileSystem.h"
 #include "host/cli/Interrupt.h"
 
@@ -25,14 +26,14 @@ fs::path TemporaryName(const fs::path& folder, const std::string& stem) {
   std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
   std::string name = stem + kMark + std::to_string(CurrentProcessId()) + "-";
   for (size_t i = 0; i < kRandomLetters; ++i) name += kLetters[pick(generator)];
-  return folder / (name + kSuffix);
+  return folder / PathFromUtf8(name + kSuffix);
 }
 
 void RemoveStaleTemporaryFiles(const fs::path& folder, const std::string& stem) {
   const std::string start = stem + kMark;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = Utf8FromPath(entry.path().filename());
     if (name.size() <= start.size() + kRandomLetters + sizeof kSuffix ||
         name.compare(0, start.size(), start) != 0 ||
         name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
@@ -54,7 +55,7 @@ void RemoveStaleTemporaryFiles(const fs::path& folder, const std::string& stem) 
 bool TemporaryFile::Create(const fs::path& folder, const std::string& stem, std::string* reason) {
   Remove();
   for (int i = 0; i < kNameTries; ++i) {
-    const std::string candidate = TemporaryName(folder, stem).string();
+    const std::string candidate = Utf8FromPath(TemporaryName(folder, stem));
     const NewFile made = CreateNewFile(candidate, reason);
     if (made == NewFile::kFailed) return false;
     if (made == NewFile::kCreated) {
@@ -69,7 +70,7 @@ bool TemporaryFile::Create(const fs::path& folder, const std::string& stem, std:
 
 bool TemporaryFile::MoveTo(const fs::path& target, std::string* reason) {
   std::error_code error;
-  fs::rename(path_, target, error);
+  fs::rename(PathFromUtf8(path_), target, error);
   if (error) {
     *reason = error.message();
     return false;
@@ -82,7 +83,7 @@ bool TemporaryFile::MoveTo(const fs::path& target, std::string* reason) {
 void TemporaryFile::Remove() {
   if (path_.empty()) return;
   std::error_code ignored;
-  fs::remove(path_, ignored);
+  fs::remove(PathFromUtf8(path_), ignored);
   KeepOnInterrupt(path_.c_str());
   path_.clear();
 }
@@ -110,7 +111,7 @@ bool TemporaryFolder::MoveTo(const fs::path& target, std::string* reason) {
   fs::path aside;
   std::error_code missing;
   if (fs::exists(fs::symlink_status(target, missing))) {
-    aside = TemporaryName(target.parent_path(), target.filename().string());
+    aside = TemporaryName(target.parent_path(), Utf8FromPath(target.filename()));
     fs::rename(target, aside, error);
   }
   if (!error) fs::rename(path_, target, error);

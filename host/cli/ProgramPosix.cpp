@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "host/cli/CliCommand.h"
 
@@ -10,4 +11,14 @@ std::string ExecutableFolder() {
   if (length <= 0) return "./";
   std::string text(path, size_t(length));
   return text.substr(0, text.find_last_of('/') + 1);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
 }
