@@ -121,7 +121,7 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
   if (!picture.Init()) return false;
   WebPAnimEncoderOptions options;
   if (!WebPAnimEncoderOptionsInit(&options)) return false;
-  options.anim_params.loop_count = settings.loop_forever ? 0 : 1;
+  options.anim_params.loop_count = AnimationLoopCount(settings);
   const PixelBuffer& first = frames->front().pixels;
   AnimEncoderPtr encoder(WebPAnimEncoderNew(first.width, first.height, &options));
   if (!encoder) return false;

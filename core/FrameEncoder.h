@@ -14,6 +14,8 @@
 inline bool IsLosslessQuality(int quality) { return quality >= 98; }
 
 void ApplyWriteConfig(WebPConfig* config, const WriteConfig& settings);
+// The loop count an animation is saved with: 0 plays forever, 1 once.
+inline int AnimationLoopCount(const WriteConfig& settings) { return settings.loop_forever ? 0 : 1; }
 bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
                             WebPPicture* picture);
 // Whether the pixels are encoded again after this encode. Unless `exact` is

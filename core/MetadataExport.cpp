@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/FrameEncoder.h"
 #include "core/HostHandleOwner.h"
 #include "core/RoutineTable.h"
 #include "core/WebPOwners.h"
@@ -116,6 +117,29 @@ bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMe
     }
   }
   if (!mux) return true;
+  ScopedWebPData assembled;
+  if (WebPMuxAssemble(mux.get(), assembled.get()) != WEBP_MUX_OK) return false;
+  ReleaseWebPData(file);
+  *file = assembled.Release();
+  return true;
+}
+
+bool SetLoopCount(const WriteConfig& settings, WebPData* file) {
+  const int loop_count = AnimationLoopCount(settings);
+  {
+    const DemuxerPtr demuxer(WebPDemux(file));
+    if (!demuxer) return false;
+    if ((WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) == 0) return true;
+    if (static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_LOOP_COUNT)) == loop_count) {
+      return true;
+    }
+  }
+  const MuxPtr mux(WebPMuxCreate(file, /*copy_data=*/1));
+  if (!mux) return false;
+  WebPMuxAnimParams params;
+  if (WebPMuxGetAnimationParams(mux.get(), &params) != WEBP_MUX_OK) return false;
+  params.loop_count = loop_count;
+  if (WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK) return false;
   ScopedWebPData assembled;
   if (WebPMuxAssemble(mux.get(), assembled.get()) != WEBP_MUX_OK) return false;
   ReleaseWebPData(file);

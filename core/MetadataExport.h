@@ -8,6 +8,13 @@ OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSl
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot);
 bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
                        WebPData* file);
+// Gives an animated file of the animation encoder the loop count of
+// `settings` through the mux, which writes it as the encoder's own assembly
+// does: the file is the one the encoder makes with that loop count. A file
+// without one (a still, or an animation the encoder made a still of its one
+// frame) stays as it is. False when the file cannot be parsed or memory runs
+// out; the file is then unchanged.
+bool SetLoopCount(const WriteConfig& settings, WebPData* file);
 // The most bytes AddMetadataChunks adds to a file: every kept payload with its
 // chunk header and padding, and the extended header.
 uint64_t MetadataChunksBound(const WriteConfig& settings,

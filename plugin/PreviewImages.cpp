@@ -40,6 +40,32 @@ bool PrepareFrames(FrameList* list, size_t count, int32_t width, int32_t height)
 
 bool MayGoOn(EncodeMonitor* monitor) { return monitor == nullptr || monitor->MayGoOn(); }
 
+// The animation encoder counts the steps of a save, the frames' gathering
+// first; a job gathers nothing, so its share starts at the first frame's
+// encode.
+class AnimationEncodeShare : public EncodeMonitor {
+ public:
+  AnimationEncodeShare(EncodeMonitor* job, size_t frames)
+      : job_(job), gathered_(static_cast<int64_t>(frames)) {}
+  bool Advance(int64_t done, int64_t total) override {
+    return job_->Advance(done - gathered_, total - gathered_);
+  }
+  bool MayGoOn() override { return job_->MayGoOn(); }
+
+ private:
+  EncodeMonitor* job_;
+  int64_t gathered_;
+};
+
+bool EncodeImage(const FrameList& frames, const WriteConfig& settings, WebPData* image,
+                 EncodeMonitor* monitor) {
+  if (monitor == nullptr || !settings.animation) {
+    return EncodeFrames(&frames, settings, image, monitor);
+  }
+  AnimationEncodeShare share(monitor, frames.size());
+  return EncodeFrames(&frames, settings, image, &share);
+}
+
 bool DecodeFile(const WriteConfig& settings, PreviewJobImages* images) {
   if (settings.animation) {
     return DecodeAnimationPreview(images->file, &images->decoded, &images->frame_count);
@@ -68,6 +94,7 @@ bool ReduceForOverview(PreviewJobImages* images, EncodeMonitor* monitor) {
 }  // namespace
 
 void ReleasePreviewJobImages(PreviewJobImages* images) {
+  ReleaseWebPData(&images->image);
   ReleaseWebPData(&images->file);
   ClearFrameList(&images->decoded);
   ClearFrameList(&images->scaled);
@@ -90,8 +117,8 @@ bool PreparePreviewImages(const FrameList& frames, const VRect& area, PreviewJob
 bool ComputePreviewImages(const FrameList& frames, const WriteConfig& settings,
                           const MetadataSlot metadata[kMetadataSlotCount], PreviewJobImages* images,
                           EncodeMonitor* monitor) noexcept {
-  return EncodeFrames(&frames, settings, &images->file, monitor) &&
-         AddMetadataChunks(settings, metadata, &images->file) && MayGoOn(monitor) &&
+  return EncodeImage(frames, settings, &images->image, monitor) &&
+         WrapEncodedImage(images->image, settings, metadata, &images->file) && MayGoOn(monitor) &&
          DecodeFile(settings, images) && ReduceForOverview(images, monitor);
 }
 
@@ -139,4 +166,15 @@ bool SameFileSettings(const WriteConfig& a, const WriteConfig& b) {
   return a.quality == b.quality && a.compression == b.compression && a.keep_exif == b.keep_exif &&
          a.keep_xmp == b.keep_xmp && a.keep_color_profile == b.keep_color_profile &&
          a.loop_forever == b.loop_forever && a.animation == b.animation;
+}
+
+bool SameImageSettings(const WriteConfig& a, const WriteConfig& b) {
+  return a.quality == b.quality && a.compression == b.compression && a.animation == b.animation;
+}
+
+bool WrapEncodedImage(const WebPData& image, const WriteConfig& settings,
+                      const MetadataSlot metadata[kMetadataSlotCount], WebPData* file) {
+  ReleaseWebPData(file);
+  if (!WebPDataCopy(&image, file)) return false;
+  return SetLoopCount(settings, file) && AddMetadataChunks(settings, metadata, file);
 }

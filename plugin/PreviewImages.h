@@ -15,6 +15,10 @@
 // What one preview job makes. The frame lists are laid out before the job
 // (PreparePreviewImages) and the job only fills them.
 struct PreviewJobImages {
+  // The encoder's file, before the metadata chunks: what a change of only
+  // the kept chunks or the loop count wraps again (WrapEncodedImage).
+  WebPData image = {};
+  // The whole file as it would be written.
   WebPData file = {};
   // One 8-bit RGBA frame of the document's size per document frame. The
   // encoder may merge frames that do not change: the file's frames are the
@@ -56,3 +60,15 @@ bool DecodeStillPreview(const WebPData& file, PixelBuffer* decoded);
 // Whether two settings give the same file (whether the preview is shown
 // changes nothing of it).
 bool SameFileSettings(const WriteConfig& a, const WriteConfig& b);
+
+// Whether two settings give the same image data: they differ at most in the
+// kept chunks and the loop count, so that the file of one is the encoder's
+// file of the other wrapped again.
+bool SameImageSettings(const WriteConfig& a, const WriteConfig& b);
+
+// Replaces *file with the file that write start writes for `settings`, made
+// from `image`, the encoder's file of settings that SameImageSettings holds
+// for: the loop count of `settings` and its kept chunks added as write start
+// adds them, without encoding. False when memory runs out.
+bool WrapEncodedImage(const WebPData& image, const WriteConfig& settings,
+                      const MetadataSlot metadata[kMetadataSlotCount], WebPData* file);

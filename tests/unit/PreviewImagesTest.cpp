@@ -240,3 +240,86 @@ TEST(PreviewImages, OverviewOnlyForFramesLargerThanTheArea) {
   }
   EXPECT_EQ(host.live_buffers(), 0u);
 }
+
+// A change of only the kept chunks or the loop count wraps the job's encoded
+// image again instead of encoding: the file is byte for byte the one write
+// start makes for the new settings, from either end (chunks added and
+// dropped, the loop count set and cleared).
+TEST(PreviewImages, KeptChunksAndTheLoopCountWrapTheJobsImageIntoWriteStartsFile) {
+  SaveTestHost host;
+  Slots metadata(std::string("Exif\0\0MM\0*", 10));
+  const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  const std::string icc(301, '\x5c');  // odd: the chunk is padded
+  for (auto [index, bytes] : {std::pair{kXmpSlot, &xmp}, std::pair{kIccSlot, &icc}}) {
+    uint8_t* copy = static_cast<uint8_t*>(WebPMalloc(bytes->size()));
+    std::memcpy(copy, bytes->data(), bytes->size());
+    metadata.slots[index].payload = WebPData{copy, bytes->size()};
+  }
+  const struct {
+    const char* name;
+    int frames;
+    bool repeated;  // every frame the same: the encoder may make a still of it
+  } documents[] = {{"still", 1, false}, {"animation", 3, false}, {"repeated frames", 2, true}};
+  using Change = void (*)(WriteConfig*);
+  const struct {
+    const char* name;
+    Change change;
+  } changes[] = {
+      {"EXIF", [](WriteConfig* s) { s->keep_exif = !s->keep_exif; }},
+      {"XMP", [](WriteConfig* s) { s->keep_xmp = !s->keep_xmp; }},
+      {"colour profile", [](WriteConfig* s) { s->keep_color_profile = !s->keep_color_profile; }},
+      {"loop forever", [](WriteConfig* s) { s->loop_forever = !s->loop_forever; }},
+      {"all of them",
+       [](WriteConfig* s) {
+         s->keep_exif = !s->keep_exif;
+         s->keep_xmp = !s->keep_xmp;
+         s->keep_color_profile = !s->keep_color_profile;
+         s->loop_forever = !s->loop_forever;
+       }},
+  };
+  for (const auto& document : documents) {
+    FrameList frames;
+    ResizeFrameList(&frames, static_cast<size_t>(document.frames));
+    for (int i = 0; i < document.frames; ++i) {
+      FillFrame(&frames[i].pixels, 40, 30, document.repeated ? 0 : i * 70);
+      frames[i].duration_ms = 60;
+    }
+    for (bool from_all_kept : {false, true}) {
+      WriteConfig job;
+      job.quality = 75;
+      job.animation = document.frames > 1;
+      job.keep_exif = job.keep_xmp = job.keep_color_profile = from_all_kept;
+      job.loop_forever = !from_all_kept;
+      PreviewJobImages images;
+      ASSERT_TRUE(Compute(frames, job, metadata.slots, &images)) << document.name;
+      for (const auto& change : changes) {
+        SCOPED_TRACE(testing::Message() << document.name << ", " << change.name
+                                        << (from_all_kept ? " from all kept" : " from none"));
+        WriteConfig wanted = job;
+        change.change(&wanted);
+        ASSERT_TRUE(SameImageSettings(job, wanted));
+        WebPData wrapped = {};
+        ASSERT_TRUE(WrapEncodedImage(images.image, wanted, metadata.slots, &wrapped));
+        WebPData written = {};
+        ASSERT_TRUE(EncodeFrames(&frames, wanted, &written));
+        ASSERT_TRUE(AddMetadataChunks(wanted, metadata.slots, &written));
+        EXPECT_EQ(wrapped.size, written.size);
+        EXPECT_TRUE(wrapped.size == written.size &&
+                    std::memcmp(wrapped.bytes, written.bytes, written.size) == 0);
+        ReleaseWebPData(&written);
+        ReleaseWebPData(&wrapped);
+      }
+      ReleasePreviewJobImages(&images);
+    }
+    ClearFrameList(&frames);
+  }
+  WriteConfig other;
+  for (auto change :
+       {+[](WriteConfig* s) { s->quality = 76; }, +[](WriteConfig* s) { s->compression = 2; },
+        +[](WriteConfig* s) { s->animation = true; }}) {
+    WriteConfig changed = other;
+    change(&changed);
+    EXPECT_FALSE(SameImageSettings(other, changed));
+  }
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
