@@ -104,7 +104,7 @@ LumivaneDialog::LumivaneDialog(const WriteConfig& settings,
           [this](const WriteConfig& settings, PreviewJobImages* images, EncodeMonitor* monitor) {
             return ComputePreviewImages(*frames_, settings, metadata_, images, monitor);
           },
-          [this] { PostMessageA(window_, kPreviewJobEndedMessage, 0, 0); }}) {}
+          [this] { PostMessageA(window_, kPreviewJobEndedMessage, 0, 0); }, nullptr}) {}
 
 LumivaneDialog::~LumivaneDialog() {
   // The frames free themselves; the file is libwebp's memory. jobs_, the last

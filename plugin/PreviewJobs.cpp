@@ -20,7 +20,7 @@ bool PreviewJobs::Request(const WriteConfig& settings) {
   queued_ = settings;
   has_queued_ = true;
   job_stopped_ = true;
-  stop_.Set(true);
+  monitor_.SetStopped(true);
   return true;
 }
 
@@ -28,7 +28,11 @@ void PreviewJobs::Stop() {
   has_queued_ = false;
   if (!job_taken_out_) return;
   job_stopped_ = true;
-  stop_.Set(true);
+  monitor_.SetStopped(true);
+}
+
+const WriteConfig* PreviewJobs::RunningSettings() const {
+  return job_taken_out_ && !job_stopped_ ? &job_settings_ : nullptr;
 }
 
 bool PreviewJobs::Start(const WriteConfig& settings) {
@@ -41,12 +45,13 @@ bool PreviewJobs::Start(const WriteConfig& settings) {
     // preview, and the memory goes with the next job or the destructor.
     worker_ = std::thread([this] { Work(); });
   }
-  stop_.Set(false);
+  monitor_.SetStopped(false);
   job_stopped_ = false;
   job_taken_out_ = true;
   {
     std::lock_guard<std::mutex> hold(lock_);
     job_settings_ = settings;
+    ++job_number_;
     state_ = WorkerState::kGiven;
   }
   wake_.notify_one();
@@ -87,8 +92,9 @@ void PreviewJobs::Work() noexcept {
       wake_.wait(hold, [this] { return quit_ || state_ == WorkerState::kGiven; });
       if (quit_) return;
       state_ = WorkerState::kRunning;
+      monitor_.Begin(job_number_);
     }
-    const bool completed = steps_.compute(job_settings_, &job_images_, &stop_);
+    const bool completed = steps_.compute(job_settings_, &job_images_, &monitor_);
     {
       std::lock_guard<std::mutex> hold(lock_);
       job_completed_ = completed;
@@ -96,4 +102,23 @@ void PreviewJobs::Work() noexcept {
     }
     steps_.ended();
   }
+}
+
+void PreviewJobs::JobMonitor::Begin(uint32_t job) {
+  job_ = job;
+  reported_percent_ = 0;
+  reported_at_ = std::chrono::steady_clock::now();
+}
+
+bool PreviewJobs::JobMonitor::Advance(int64_t done, int64_t total) {
+  if (steps_.progress && total > 0 && done >= 0) {
+    const int percent = static_cast<int>((done < total ? done : total) * 100 / total);
+    const auto now = std::chrono::steady_clock::now();
+    if (percent != reported_percent_ && now - reported_at_ >= kProgressInterval) {
+      steps_.progress(job_, percent);
+      reported_percent_ = percent;
+      reported_at_ = now;
+    }
+  }
+  return MayGoOn();
 }

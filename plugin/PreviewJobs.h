@@ -6,10 +6,12 @@
 // it and queues the new settings, of which only the last are kept; the next
 // job starts once the stopped one has ended. The host's thread never waits
 // for a job, except in the destructor (the dialog stops the job and waits in
-// its modal loop first).
+// its modal loop first). While a job runs the worker also tells the host's
+// thread, now and then, how far the encoder has come.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -32,7 +34,12 @@ class PreviewJobs {
     // On the worker after every job, stopped ones included: tells the host's
     // thread to call TakeEnded (the dialog posts itself a message).
     std::function<void()> ended;
+    // On the worker while a job runs, when the encoder's percentage has
+    // changed and at most once every kProgressInterval: the job's number
+    // (CurrentJob) and the percentage. May be empty.
+    std::function<void(uint32_t job, int percent)> progress;
   };
+  static constexpr std::chrono::milliseconds kProgressInterval{100};
   enum class Ended {
     kNone,      // no job has ended since the last call
     kStopped,   // a stopped job: nothing of it is kept; a queued job started
@@ -53,20 +60,34 @@ class PreviewJobs {
   void Stop();
   // No job runs or waits to be taken.
   bool Idle() const { return !job_taken_out_; }
+  // The settings of the job that runs, or has ended and waits to be taken,
+  // unless it was stopped; else null.
+  const WriteConfig* RunningSettings() const;
+  // The number of the job started last.
+  uint32_t CurrentJob() const { return job_number_; }
   // After `ended`: kFinished swaps the job's images into *images (whose
   // earlier content is released) and gives its settings.
   Ended TakeEnded(PreviewJobImages* images, WriteConfig* settings);
 
  private:
-  // The answer of every question the encoder asks, from the host's thread.
-  class StopSignal : public EncodeMonitor {
+  // What the encoder asks and reports: the stop comes from the host's
+  // thread; the percentage goes to the progress step.
+  class JobMonitor : public EncodeMonitor {
    public:
-    bool Advance(int64_t, int64_t) override { return MayGoOn(); }
+    explicit JobMonitor(const Steps& steps) : steps_(steps) {}
+    bool Advance(int64_t done, int64_t total) override;
     bool MayGoOn() override { return !stopped_.load(std::memory_order_relaxed); }
-    void Set(bool stopped) { stopped_.store(stopped, std::memory_order_relaxed); }
+    void SetStopped(bool stopped) { stopped_.store(stopped, std::memory_order_relaxed); }
+    // On the worker as a job starts.
+    void Begin(uint32_t job);
 
    private:
+    const Steps& steps_;
     std::atomic<bool> stopped_{false};
+    // The worker's own.
+    uint32_t job_ = 0;
+    int reported_percent_ = 0;
+    std::chrono::steady_clock::time_point reported_at_;
   };
   enum class WorkerState { kWaiting, kGiven, kRunning, kEnded };
 
@@ -86,8 +107,9 @@ class PreviewJobs {
   // The job's own: the worker's while the job runs, the host's thread's
   // otherwise.
   WriteConfig job_settings_;
+  uint32_t job_number_ = 0;
   PreviewJobImages job_images_;
-  StopSignal stop_;
+  JobMonitor monitor_{steps_};
   // The host's thread's only.
   bool job_taken_out_ = false;  // started and not yet taken back
   bool job_stopped_ = false;
