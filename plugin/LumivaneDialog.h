@@ -2,7 +2,8 @@
 // document encoded with them (the encoded preview). The preview is computed
 // by jobs on a worker thread (PreviewJobs.h); the file of the last finished
 // job is kept in PluginData and written after OK when its settings are the
-// ones accepted.
+// ones accepted (wrapped again when only its kept chunks or its loop count
+// differ from them).
 #pragma once
 
 #include <webp/mux_types.h>
@@ -15,6 +16,9 @@
 
 // Posted by the worker to the dialog when a preview job has ended.
 constexpr UINT kPreviewJobEndedMessage = WM_APP + 1;
+// Posted by the worker while a job runs: the job's number in wParam, the
+// encoder's percentage in lParam.
+constexpr UINT kPreviewJobProgressMessage = WM_APP + 2;
 
 class LumivaneDialog : public PIDialog {
  public:
@@ -30,10 +34,12 @@ class LumivaneDialog : public PIDialog {
 
   const WriteConfig& Settings() const { return config_; }
 
-  // OK or Cancel (Enter, Esc and the close box included): the job is stopped
-  // and the dialog ends once the worker is idle; until then it stays in its
-  // modal loop with its controls disabled. After OK the last finished job's
-  // file is handed over when its settings are the dialog's.
+  // OK or Cancel (Enter, Esc and the close box included). OK lets a job
+  // that makes the accepted image finish; any other job is stopped. The
+  // dialog ends once the worker is idle; until then it stays in its modal
+  // loop with its controls disabled (but Cancel, while OK waits for a job to
+  // finish: Cancel then stops it). After OK the finished job's file is handed
+  // over when its settings are the dialog's.
   void Close(int answer);
   bool closing() const { return closing_; }
 
@@ -41,9 +47,13 @@ class LumivaneDialog : public PIDialog {
   void PaintPreview();
   // The worker's message: takes the ended job and shows what it made.
   void PreviewJobEnded();
+  // The worker's message: how far the running job has come.
+  void PreviewJobProgress(uint32_t job, int percent);
   // A setting changed or the preview was switched on: starts the job that
   // computes the preview for the settings as they now are, unless the shown
-  // preview is theirs already.
+  // preview is theirs already. When only the kept chunks or the loop count
+  // changed, the shown preview's image is wrapped again at once, or the
+  // running job's once it has finished.
   void RefreshPreview();
   // The window is going: its job is stopped.
   void WindowDestroyed();
@@ -58,11 +68,20 @@ class LumivaneDialog : public PIDialog {
   // Whether the shown preview was computed for the settings as they now are.
   bool ShownIsCurrent() const;
   void ShowFinishedJob(const WriteConfig& settings);
+  // Makes the shown preview's file the one of the dialog's settings, from
+  // its image (SameImageSettings). False when that fails.
+  bool WrapShownAgain();
+  // While a job runs: its progress bar, the shown picture dimmed when it is
+  // of other settings, and while closing what the dialog waits for.
+  void PaintJobState(HDC context, const VRect& area);
   void DropPreview();
   // Makes the area due for a paint.
   void RequestAreaPaint(const VRect& area);
   bool CutDetail(const VRect& detail_pane);
   bool DrawPreview(const VRect& area);
+  // Whether the shown picture is of earlier settings and a job computes the
+  // new one.
+  bool ShownIsBeingReplaced() const;
   void MarkPreviewUnavailable();
   void ClearPreviewArea();
   bool DrawPixels(const PixelBuffer& pixels, int32_t top, int32_t left, HDC context);
@@ -105,6 +124,11 @@ class LumivaneDialog : public PIDialog {
   DisplayPixelsProc display_pixels_;
   bool closing_ = false;
   int close_answer_ = IDCANCEL;
+  // After OK: the running job makes the accepted file and is waited for.
+  bool finishing_ = false;
+  // The last progress the worker posted, and of which job.
+  uint32_t progress_job_ = 0;
+  int progress_percent_ = 0;
   // Last: its destructor waits for the worker, which reads the members above.
   PreviewJobs jobs_;
 };

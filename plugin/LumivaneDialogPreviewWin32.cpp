@@ -4,8 +4,12 @@
 // and a detail pane for large images and frame navigation for animations.
 // A job on the worker thread computes the file and its images; everything
 // that touches the host or a window stays here, on the dialog's thread, which
-// keeps the previous preview drawn, with the busy caption, while a job runs.
+// keeps the previous preview drawn, dimmed, with the busy caption and the
+// job's progress bar, while a job runs. A change of only the kept chunks or
+// the loop count wraps the shown image again, with no job.
 #include <windowsx.h>
+
+#include <cstring>
 
 #include "plugin/LumivaneDialog.h"
 #include "plugin/PreviewGeometry.h"
@@ -53,6 +57,66 @@ void OutlineTwice(HDC context, const VRect& r) {
   OutlineRect(context, 128, 128, 128, r.left - 2, r.top - 2, r.right + 1, r.bottom + 1);
 }
 
+// A memory context holding one pixel of the area's colour, blended over a
+// picture to pale it: the context and its bitmap are released with it.
+class VeilPixel {
+ public:
+  explicit VeilPixel(HDC context)
+      : memory_(CreateCompatibleDC(context)), pixel_(CreateCompatibleBitmap(context, 1, 1)) {
+    if (memory_ != nullptr && pixel_ != nullptr) {
+      old_bitmap_ = SelectObject(memory_, pixel_);
+      SetPixelV(memory_, 0, 0, GetSysColor(COLOR_MENU));
+    }
+  }
+  ~VeilPixel() {
+    if (old_bitmap_ != nullptr) SelectObject(memory_, old_bitmap_);
+    if (pixel_ != nullptr) DeleteObject(pixel_);
+    if (memory_ != nullptr) DeleteDC(memory_);
+  }
+  VeilPixel(const VeilPixel&) = delete;
+  VeilPixel& operator=(const VeilPixel&) = delete;
+
+  // Blends the pixel over `r` of `context`, so that the picture there shows
+  // at a third of its strength. Nothing when the context could not be made.
+  void Pale(HDC context, const VRect& r) const {
+    if (old_bitmap_ == nullptr) return;
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 170, 0};
+    GdiAlphaBlend(context, r.left, r.top, RectWidth(r), RectHeight(r), memory_, 0, 0, 1, 1, blend);
+  }
+
+ private:
+  HDC memory_;
+  HBITMAP pixel_;
+  HGDIOBJ old_bitmap_ = nullptr;
+};
+
+void DrawProgressBar(HDC context, const VRect& bar, int percent) {
+  const RECT whole = ToRECT(bar);
+  FillRect(context, &whole, GetSysColorBrush(COLOR_WINDOW));
+  FrameRect(context, &whole, GetSysColorBrush(COLOR_BTNSHADOW));
+  const RECT done = ToRECT(ProgressFill(bar, percent));
+  FillRect(context, &done, GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+// One line in the dialog's font, centred on a patch of the area's colour
+// just above the progress bar, readable over any picture.
+void DrawStatusText(HDC context, HWND dialog, const VRect& area, const char* text) {
+  const VRect bar = ProgressBar(area);
+  HGDIOBJ old_font =
+      SelectObject(context, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  const int length = static_cast<int>(std::strlen(text));
+  GetTextExtentPoint32A(context, text, length, &extent);
+  const int32_t middle = (area.left + area.right) / 2;
+  RECT patch = {middle - extent.cx / 2 - 6, bar.top - extent.cy - 10, middle + extent.cx / 2 + 6,
+                bar.top - 4};
+  FillRect(context, &patch, GetSysColorBrush(COLOR_MENU));
+  SetBkMode(context, TRANSPARENT);
+  SetTextColor(context, GetSysColor(COLOR_MENUTEXT));
+  DrawTextA(context, text, length, &patch, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(context, old_font);
+}
+
 }  // namespace
 
 VRect LumivaneDialog::PreviewArea() const {
@@ -96,14 +160,39 @@ void LumivaneDialog::RefreshPreview() {
     FailPreview();
     return;
   }
-  if (ShownIsCurrent()) {
-    // Back to the settings on the screen: a job for others is of no use.
+  const bool shown = shown_.image.bytes != nullptr && !shown_.decoded.empty();
+  if (shown && SameImageSettings(shown_settings_, config_)) {
+    // Back to the image on the screen: a job for others is of no use, and
+    // other chunks or another loop count are only a new wrapping.
     jobs_.Stop();
+    if (!SameFileSettings(shown_settings_, config_) && !WrapShownAgain()) {
+      FailPreview();
+      return;
+    }
     SetPreviewCaption(PreviewSizeCaption(shown_.file.size).c_str());
     return;
   }
   SetPreviewCaption(kPreviewPendingCaption);
+  // The running job makes the image asked for: it is let finish, and wrapped
+  // again then.
+  const WriteConfig* running = jobs_.RunningSettings();
+  if (running != nullptr && SameImageSettings(*running, config_)) return;
   if (!jobs_.Request(config_)) FailPreview();
+}
+
+bool LumivaneDialog::WrapShownAgain() {
+  if (!WrapEncodedImage(shown_.image, config_, metadata_, &shown_.file)) return false;
+  shown_settings_ = config_;
+  return true;
+}
+
+void LumivaneDialog::PreviewJobProgress(uint32_t job, int percent) {
+  // A message of a job that has since ended or been stopped is late.
+  const WriteConfig* running = jobs_.RunningSettings();
+  if (running == nullptr || job != jobs_.CurrentJob()) return;
+  progress_job_ = job;
+  progress_percent_ = percent;
+  RequestAreaPaint(ProgressBar(PreviewArea()));
 }
 
 void LumivaneDialog::PreviewJobEnded() {
@@ -137,6 +226,12 @@ void LumivaneDialog::ShowFinishedJob(const WriteConfig& settings) {
   }
   if (shown_.scaled.empty()) FreePixelBuffer(&crop_buffer_);
   crop_dirty_ = true;
+  // The kept chunks or the loop count changed while the job ran.
+  if (SameImageSettings(settings, config_) && !SameFileSettings(settings, config_) &&
+      !WrapShownAgain()) {
+    FailPreview();
+    return;
+  }
   SetPreviewCaption(PreviewSizeCaption(shown_.file.size).c_str());
   RequestAreaPaint(PreviewArea());
 }
@@ -166,6 +261,9 @@ void LumivaneDialog::ClearPreviewArea() {
   {
     PaintScope paint(window_);
     FillArea(paint.Context(), area);
+    // A job stopped by the switch may still be ending while the dialog
+    // closes.
+    PaintJobState(paint.Context(), area);
   }
   ShowFrameControls(false);
 }
@@ -191,22 +289,46 @@ bool LumivaneDialog::CutDetail(const VRect& detail_pane) {
   return true;
 }
 
+bool LumivaneDialog::ShownIsBeingReplaced() const { return !jobs_.Idle() && !ShownIsCurrent(); }
+
+void LumivaneDialog::PaintJobState(HDC context, const VRect& area) {
+  if (jobs_.Idle()) return;
+  if (jobs_.RunningSettings() != nullptr) {
+    DrawProgressBar(context, ProgressBar(area),
+                    progress_job_ == jobs_.CurrentJob() ? progress_percent_ : 0);
+  }
+  if (closing_) {
+    DrawStatusText(context, window_, area,
+                   finishing_ ? kPreviewFinishingText : kPreviewStoppingText);
+  }
+}
+
 bool LumivaneDialog::DrawPreview(const VRect& area) {
   PaintScope paint(window_);
   HDC context = paint.Context();
   FillArea(context, area);
   const PixelBuffer& frame = shown_.decoded[current_frame_].pixels;
+  const bool replaced = ShownIsBeingReplaced();
   if (shown_.scaled.empty()) {
     const VRect at = CenterIn(area, frame.width, frame.height);
-    return DrawPixels(frame, at.top, at.left, context);
+    if (!DrawPixels(frame, at.top, at.left, context)) return false;
+    if (replaced) VeilPixel(context).Pale(context, at);
+    PaintJobState(context, area);
+    return true;
   }
   const PixelBuffer& scaled = shown_.scaled[current_frame_].pixels;
   const VRect overview_at = CenterIn(OverviewPane(area), scaled.width, scaled.height);
   const VRect detail_at = CenterIn(DetailPane(area), crop_buffer_.width, crop_buffer_.height);
   if (!DrawPixels(scaled, overview_at.top, overview_at.left, context)) return false;
   if (!DrawPixels(crop_buffer_, detail_at.top, detail_at.left, context)) return false;
+  if (replaced) {
+    const VeilPixel veil(context);
+    veil.Pale(context, overview_at);
+    veil.Pale(context, detail_at);
+  }
   OutlineTwice(context, MarkerInOverview(crop_rect_, frame.width, frame.height, overview_at));
   OutlineTwice(context, detail_at);
+  PaintJobState(context, area);
   return true;
 }
 
@@ -227,6 +349,7 @@ void LumivaneDialog::PaintPreview() {
     // The first job is still running: the caption says so.
     PaintScope paint(window_);
     FillArea(paint.Context(), area);
+    PaintJobState(paint.Context(), area);
     return;
   }
   if (crop_dirty_ && !CutDetail(DetailPane(area))) {

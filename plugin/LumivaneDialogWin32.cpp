@@ -41,6 +41,11 @@ INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM 
     case kPreviewJobEndedMessage:
       if (current_dialog != nullptr) current_dialog->PreviewJobEnded();
       return TRUE;
+    case kPreviewJobProgressMessage:
+      if (current_dialog != nullptr) {
+        current_dialog->PreviewJobProgress(static_cast<uint32_t>(wparam), static_cast<int>(lparam));
+      }
+      return TRUE;
     case WM_DESTROY: {
       LumivaneDialog* closing = current_dialog;
       current_dialog = nullptr;
@@ -104,7 +109,10 @@ LumivaneDialog::LumivaneDialog(const WriteConfig& settings,
           [this](const WriteConfig& settings, PreviewJobImages* images, EncodeMonitor* monitor) {
             return ComputePreviewImages(*frames_, settings, metadata_, images, monitor);
           },
-          [this] { PostMessageA(window_, kPreviewJobEndedMessage, 0, 0); }, nullptr}) {}
+          [this] { PostMessageA(window_, kPreviewJobEndedMessage, 0, 0); },
+          [this](uint32_t job, int percent) {
+            PostMessageA(window_, kPreviewJobProgressMessage, job, percent);
+          }}) {}
 
 LumivaneDialog::~LumivaneDialog() {
   // The frames free themselves; the file is libwebp's memory. jobs_, the last
@@ -181,17 +189,25 @@ void LumivaneDialog::SettingChanged() {
 }
 
 void LumivaneDialog::Close(int answer) {
-  if (closing_) return;
+  // While OK waits for a job to finish, Cancel (Esc, the close box) stops it.
+  if (closing_ && !(finishing_ && answer == IDCANCEL)) return;
   closing_ = true;
   close_answer_ = answer;
-  jobs_.Stop();
+  // The job that makes the accepted image, its end taken or not, is let
+  // finish: its file is the one to write, its chunks wrapped again if they
+  // changed meanwhile.
+  const WriteConfig* running = jobs_.RunningSettings();
+  finishing_ = answer == IDOK && running != nullptr && SameImageSettings(*running, config_);
+  if (!finishing_) jobs_.Stop();
   if (!jobs_.Idle()) {
-    // The stopped job ends at the encoder's next question; meanwhile the
-    // dialog answers messages but takes no more input.
+    // A stopped job ends at the encoder's next question, a finishing one
+    // with its last step; meanwhile the dialog answers messages but takes no
+    // more input, and its preview area says what it waits for.
     for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-      EnableWindow(child, FALSE);
+      EnableWindow(child, finishing_ && GetDlgCtrlID(child) == IDCANCEL);
     }
+    RequestAreaPaint(PreviewArea());
   }
   EndWhenIdle();
 }

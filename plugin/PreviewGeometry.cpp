@@ -28,6 +28,23 @@ VRect DetailPane(const VRect& area) {
   return VRect{area.top + 2, area.right - h + 2, area.bottom - 2, area.right - 2};
 }
 
+VRect ProgressBar(const VRect& area) {
+  constexpr int32_t kHeight = 12;
+  constexpr int32_t kMargin = 12;
+  const int32_t room = std::max(RectWidth(area) - 2 * kMargin, 0);
+  const int32_t width = std::min(std::max(RectWidth(area) / 3, 60), room);
+  const int32_t left = area.left + (RectWidth(area) - width) / 2;
+  const int32_t bottom = area.bottom - kMargin;
+  return VRect{bottom - kHeight, left, bottom, left + width};
+}
+
+VRect ProgressFill(const VRect& bar, int percent) {
+  const int32_t inside = std::max(RectWidth(bar) - 2, 0);
+  const int32_t shown = std::min(std::max(percent, 0), 100);
+  return VRect{bar.top + 1, bar.left + 1, bar.bottom - 1,
+               bar.left + 1 + MulDiv(inside, shown, 100)};
+}
+
 bool FitInside(int32_t* width, int32_t* height, int32_t max_width, int32_t max_height) {
   const int32_t w = *width;
   const int32_t h = *height;

@@ -16,6 +16,14 @@ inline int32_t RectHeight(const VRect& r) { return r.bottom - r.top; }
 VRect OverviewPane(const VRect& area);
 VRect DetailPane(const VRect& area);
 
+// The progress bar drawn over the preview area while a job runs: a third of
+// the area's width (at least 60 pixels, at most the area less a margin),
+// 12 pixels high, centred 12 pixels above the area's bottom.
+VRect ProgressBar(const VRect& area);
+// The part of the bar that `percent` (clamped to 0..100) fills, inside its
+// one-pixel frame from the left.
+VRect ProgressFill(const VRect& bar, int percent);
+
 // Shrinks *width x *height to fit max_width x max_height, keeping the aspect
 // ratio (neither side below 1). False, and the size unchanged, when it already
 // fits or any of the four is not positive.

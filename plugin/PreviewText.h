@@ -1,5 +1,6 @@
-// The texts the preview shows: the captions of the preview check box, the
-// encoded file's size and a frame's duration.
+// The texts the preview shows: the captions of the preview check box, what
+// the area says while the dialog closes, the encoded file's size and a
+// frame's duration.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 constexpr const char kPreviewOffCaption[] = "Preview";
 constexpr const char kPreviewPendingCaption[] = "Preview: ...";
 constexpr const char kPreviewUnavailableCaption[] = "Preview is unavailable.";
+// Drawn in the preview area while closing waits for the worker.
+constexpr const char kPreviewStoppingText[] = "Stopping the preview...";
+constexpr const char kPreviewFinishingText[] = "Finishing the file...";
 
 // "1023 B", "1.0 KB", "12.4 KB", "1.0 MB": one decimal, truncated.
 std::string FormatByteSize(uint64_t bytes);

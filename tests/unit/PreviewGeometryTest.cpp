@@ -104,3 +104,26 @@ TEST(PreviewGeometry, ClickCentresTheDetailRegionAndClampsItAtTheEdges) {
     EXPECT_EQ(top, c.top) << c.x << "," << c.y;
   }
 }
+
+TEST(PreviewGeometry, TheProgressBarSitsAboveTheAreasBottomAndFillsByPercent) {
+  const struct {
+    VRect area;
+    VRect bar;
+  } cases[] = {
+      {VRect{10, 20, 410, 920}, VRect{386, 320, 398, 620}},  // a third of 900, centred
+      {VRect{0, 0, 100, 120}, VRect{76, 30, 88, 90}},        // at least 60 wide
+      {VRect{0, 0, 100, 50}, VRect{76, 12, 88, 38}},         // but inside the margins
+  };
+  for (const auto& c : cases) {
+    const VRect bar = ProgressBar(c.area);
+    ExpectRect(bar, c.bar.top, c.bar.left, c.bar.bottom, c.bar.right);
+  }
+  const VRect bar{0, 100, 12, 202};  // 100 pixels inside its frame
+  const struct {
+    int percent;
+    int32_t right;
+  } fills[] = {{-5, 101}, {0, 101}, {1, 102}, {37, 138}, {100, 201}, {140, 201}};
+  for (const auto& fill : fills) {
+    ExpectRect(ProgressFill(bar, fill.percent), 1, 101, 11, fill.right);
+  }
+}

@@ -83,6 +83,9 @@ class DialogDriver {
   // How many pixels of a rectangle of the client area are dark on the screen
   // (text, lines), or -1 when it cannot be captured.
   int DarkPixels(const RECT& client) const;
+  // How many pixels of a rectangle of the client area are exactly `colour`
+  // on the screen, or -1 when it cannot be captured.
+  int PixelsOfColour(const RECT& client, COLORREF colour) const;
   // Puts a window over the dialog and takes it away again, so that the
   // dialog repaints what it uncovers, and waits for that paint.
   void CoverAndUncover();

@@ -280,6 +280,16 @@ int DialogDriver::DarkPixels(const RECT& client) const {
   return dark;
 }
 
+int DialogDriver::PixelsOfColour(const RECT& client, COLORREF colour) const {
+  std::vector<unsigned char> bgra;
+  if (!Grab(client, &bgra)) return -1;
+  int count = 0;
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    if (RGB(bgra[i + 2], bgra[i + 1], bgra[i]) == colour) ++count;
+  }
+  return count;
+}
+
 void DialogDriver::CoverAndUncover() {
   RECT r = {};
   GetWindowRect(dialog_, &r);

@@ -599,25 +599,37 @@ TEST_F(OptionsDialogTest, TypingTwoDigitsEncodesOnlyTheFinalQuality) {
 }
 
 // Esc, Enter and a click on Cancel while a job runs, queued as a user's
-// input: the job is stopped, and the dialog, its controls disabled, answers
-// until the worker is idle; then it ends. No file is kept: the job did not
-// finish, and the preview shown before it was of other settings.
-TEST_F(OptionsDialogTest, ClosingDuringAJobWaitsForTheWorkerAndKeepsNoFile) {
+// input. Enter lets a job of the dialog's settings finish, and its file is
+// the one kept, byte for byte write start's, so that write start encodes
+// nothing; every other job is stopped, and the dialog, its controls
+// disabled, answers until the worker is idle; then it ends with no file, and
+// write start encodes once. Each job asks for its decoded image and its
+// overview, two buffers, and a preview shown for the cut of its detail pane.
+TEST_F(OptionsDialogTest, ClosingDuringAJobKeepsOnlyTheFileOfTheAcceptedSettings) {
   const struct {
     const char* name;
-    WORD key;  // 0: a click on Cancel
+    WORD key;  // 0: a click on Cancel; VK_RETURN with `other_settings`: OK clicked
     bool accepted;
     bool preview_before;  // a preview of other settings finished first
-  } cases[] = {{"Esc", VK_ESCAPE, false, false},
-               {"Enter", VK_RETURN, true, false},
-               {"Enter after another preview", VK_RETURN, true, true},
-               {"Cancel clicked", 0, false, false}};
+    bool other_settings;  // the running job was stopped by a change just before
+    int jobs;             // that started
+    bool kept;            // the dialog hands over a file
+  } cases[] = {
+      {"Esc", VK_ESCAPE, false, false, false, 1, false},
+      {"Enter", VK_RETURN, true, false, false, 1, true},
+      {"Enter after another preview", VK_RETURN, true, true, false, 2, true},
+      {"OK right after a change", VK_RETURN, true, false, true, 1, false},
+      {"Cancel clicked", 0, false, false, false, 1, false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SlowStill();
-    config_.quality = 90;
+    // Lossless where the job must outlast the change and OK: its encoder
+    // asks whether to go on seconds apart.
+    config_.quality = c.other_settings ? 100 : 90;
     config_.compression = c.preview_before ? 0 : 2;
     config_.show_preview = true;
+    const int allocations = host_.buffer_allocations();
     bool closed = false;
     const bool accepted = Run(
         [&](DialogDriver& d) {
@@ -627,22 +639,154 @@ TEST_F(OptionsDialogTest, ClosingDuringAJobWaitsForTheWorkerAndKeepsNoFile) {
           }
           d.Settle();
           ExpectAnswersWhileComputing(d);
-          if (c.key != 0) {
+          if (c.other_settings) {
+            // Two messages in a row: the stopped job has not heard the stop
+            // yet when OK comes.
+            SendMessageA(d.Item(IDC_DEFAULT_BUTTON), BM_CLICK, 0, 0);
+            SendMessageA(d.Item(IDOK), BM_CLICK, 0, 0);
+          } else if (c.key != 0) {
             d.Press(c.key);
           } else {
             d.PressMouse(IDCANCEL);
           }
           EXPECT_TRUE(WaitFor([&] { return !IsWindow(d.dialog()) || !d.Enabled(IDOK); }))
               << "the dialog still takes input";
-          closed = d.WaitClosed(60);
+          closed = d.WaitClosed(300);
         },
         DialogDriver::Start::kShown);
     EXPECT_TRUE(closed);
     EXPECT_EQ(accepted, c.accepted);
-    EXPECT_EQ(encoded_.bytes, nullptr) << "a file of other settings was kept";
+    EXPECT_EQ(host_.buffer_allocations() - allocations, 2 * c.jobs + (c.preview_before ? 1 : 0))
+        << "jobs started";
+    if (c.kept) {
+      ASSERT_NE(encoded_.bytes, nullptr) << "the finished job's file was not handed over";
+      WebPData expected = {};
+      ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
+      ASSERT_TRUE(AddMetadataChunks(config_, slots_, &expected));
+      EXPECT_TRUE(expected.size == encoded_.size &&
+                  std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0)
+          << "the kept file is not write start's";
+      ReleaseWebPData(&expected);
+    } else {
+      EXPECT_EQ(encoded_.bytes, nullptr) << "a file of other settings was kept";
+    }
+    ReleaseWebPData(&encoded_);
     ClearFrameList(&frames_);
     EXPECT_EQ(host_.outstanding_buffers(), 0);
   }
+}
+
+// Each Keep box and Loop forever, ticked and cleared with the preview
+// shown: the caption shows the new size at once, no job starts, and the
+// file kept after OK is byte for byte write start's for the final settings.
+// Ticked while the first job runs, a box waits for that job instead of
+// stopping it, and its file is then wrapped the same way.
+TEST_F(OptionsDialogTest, KeepBoxesAndLoopForeverWrapTheShownImageWithoutAnEncode) {
+  const struct {
+    const char* name;
+    bool animation;
+    bool during_job;
+    int job_buffers;  // the one job's decoded frames and overview, the detail pane's cut
+  } documents[] = {
+      {"still", false, false, 1}, {"animation", true, false, 3}, {"still's job", false, true, 3}};
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    config_ = WriteConfig{};
+    if (document.during_job) {
+      SlowStill();
+      config_.compression = 2;
+    } else if (document.animation) {
+      Animation({40, 80, 120}, 48, 32);
+    } else {
+      Still(64, 48);
+    }
+    Payload(kExifSlot, "Exif\0\0MM\0*");
+    Payload(kXmpSlot, "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
+    Payload(kIccSlot, "an odd-sized colour profile");
+    config_.show_preview = true;
+    // The file write start makes for the dialog's settings as they are.
+    WriteConfig expected_settings = config_;
+    const auto written_size = [&] {
+      WebPData written = {};
+      EXPECT_TRUE(EncodeFrames(&frames_, expected_settings, &written));
+      EXPECT_TRUE(AddMetadataChunks(expected_settings, slots_, &written));
+      const size_t size = written.size;
+      ReleaseWebPData(&written);
+      return size;
+    };
+    const int allocations = host_.buffer_allocations();
+    EXPECT_TRUE(Run(
+        [&](DialogDriver& d) {
+          if (document.during_job) {
+            ExpectAnswersWhileComputing(d);
+            d.Click(IDC_KEEP_EXIF_BOX);
+            expected_settings.keep_exif = true;
+            ExpectAnswersWhileComputing(d);
+          }
+          ASSERT_TRUE(d.WaitPreview());
+          EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), PreviewSizeCaption(written_size()));
+          std::vector<std::pair<int, bool WriteConfig::*>> boxes = {
+              {IDC_KEEP_EXIF_BOX, &WriteConfig::keep_exif},
+              {IDC_KEEP_XMP_BOX, &WriteConfig::keep_xmp},
+              {IDC_KEEP_COLOR_PROFILE_BOX, &WriteConfig::keep_color_profile}};
+          if (document.animation)
+            boxes.push_back({IDC_LOOP_FOREVER_BOX, &WriteConfig::loop_forever});
+          for (int round = 0; round < 2; ++round) {
+            for (const auto& [box, setting] : boxes) {
+              SCOPED_TRACE(testing::Message() << "box " << box << ", round " << round);
+              d.Click(box);
+              expected_settings.*setting = d.Checked(box);
+              EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), PreviewSizeCaption(written_size()));
+            }
+          }
+          // Every box once more: the file kept has them all changed.
+          for (const auto& [box, setting] : boxes) {
+            d.Click(box);
+            expected_settings.*setting = d.Checked(box);
+          }
+          d.Click(IDOK);
+        },
+        document.during_job ? DialogDriver::Start::kShown : DialogDriver::Start::kSettled));
+    EXPECT_EQ(host_.buffer_allocations() - allocations, document.job_buffers) << "one job only";
+    WebPData expected = {};
+    ASSERT_TRUE(EncodeFrames(&frames_, expected_settings, &expected));
+    ASSERT_TRUE(AddMetadataChunks(expected_settings, slots_, &expected));
+    EXPECT_TRUE(expected.size == encoded_.size &&
+                std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0)
+        << "the kept file is not write start's";
+    ReleaseWebPData(&expected);
+    ReleaseWebPData(&encoded_);
+    ClearFrameList(&frames_);
+    ClearMetadataSlots(slots_);
+  }
+}
+
+// While a long job runs the preview area shows the encoder's percentage as
+// a bar that fills from the left.
+TEST_F(OptionsDialogTest, TheProgressBarAdvancesWhileAJobRuns) {
+  SlowStill();
+  config_.quality = 90;
+  config_.compression = 2;
+  config_.show_preview = true;
+  std::vector<int> filled;
+  EXPECT_TRUE(Run(
+      [&](DialogDriver& d) {
+        const RECT area = d.ClientRect(IDC_PREVIEW_AREA);
+        const VRect bar = ProgressBar(VRect{area.top, area.left, area.bottom, area.right});
+        const RECT bar_rect = {bar.left, bar.top, bar.right, bar.bottom};
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        while (IsWindow(d.dialog()) && d.Text(IDC_PREVIEW_BOX) == kPreviewPendingCaption) {
+          const int count = d.PixelsOfColour(bar_rect, highlight);
+          if (count > 0 && (filled.empty() || count != filled.back())) filled.push_back(count);
+          Sleep(20);
+        }
+        ASSERT_TRUE(d.WaitPreview());
+        EXPECT_EQ(d.PixelsOfColour(bar_rect, highlight), 0) << "the bar stays after the job";
+        d.Click(IDOK);
+      },
+      DialogDriver::Start::kShown));
+  ASSERT_GE(filled.size(), 2u) << "the bar did not advance";
+  for (size_t i = 1; i < filled.size(); ++i) EXPECT_GT(filled[i], filled[i - 1]) << i;
 }
 
 // The quality slider dragged with the mouse: each move while the button is
