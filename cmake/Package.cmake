@@ -2,7 +2,7 @@
 # (scripts/package.sh builds it for both processors):
 #   Lumivane-<version>-windows-x64.zip or -windows-arm64.zip, with
 #   Lumivane.8bi (a Release module: linked without symbols), INSTALL.txt,
-#   LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt, USER-GUIDE.txt and SHA256SUMS
+#   LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt, USER-GUIDE.html and SHA256SUMS
 set(LUMIVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where the release zips go")
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -37,14 +37,40 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/INSTALL.txt ${packaging}/INSTALL.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${packaging}/LICENSE.txt COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/THIRD-PARTY ${packaging}/THIRD-PARTY.txt COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/CHANGES.md ${packaging}/CHANGES.txt COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/docs/user-guide.md ${packaging}/USER-GUIDE.txt COPYONLY)
-set(texts LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.txt)
+
+# The user's guide as one page, its pictures inside it, rendered from the
+# Markdown by Debian's python3-markdown, which only Debian's own python3 may
+# import.
+function(lumivane_imports_markdown result candidate)
+  execute_process(COMMAND ${candidate} -c "import markdown" RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+find_program(LUMIVANE_MARKDOWN_PYTHON NAMES python3 VALIDATOR lumivane_imports_markdown
+             DOC "A python3 that imports markdown (Debian's python3-markdown)")
+if(NOT LUMIVANE_MARKDOWN_PYTHON)
+  message(FATAL_ERROR "No python3 on the path imports markdown: install python3-markdown "
+                      "(scripts/setup.sh package)")
+endif()
+file(GLOB guide_pictures ${PROJECT_SOURCE_DIR}/docs/*.png)
+add_custom_command(OUTPUT ${packaging}/USER-GUIDE.html
+  COMMAND ${LUMIVANE_MARKDOWN_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/render-guide.py
+          ${PROJECT_SOURCE_DIR}/docs/user-guide.md ${packaging}/USER-GUIDE.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/user-guide.md ${guide_pictures}
+          ${PROJECT_SOURCE_DIR}/scripts/render-guide.py
+  COMMENT "Rendering USER-GUIDE.html"
+  VERBATIM)
+add_custom_target(lumivane_guide DEPENDS ${packaging}/USER-GUIDE.html)
+
+set(texts LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.html)
 list(TRANSFORM texts PREPEND ${packaging}/)
 set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${texts})
 add_custom_target(lumivane_package
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
           "-DFILES=${files}" ${write_zip} -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
-  DEPENDS lumivane_plugin
+  DEPENDS lumivane_plugin lumivane_guide
   COMMENT "Writing ${name}.zip"
   VERBATIM)
 
@@ -61,7 +87,7 @@ if(LUMIVANE_PROCESSOR STREQUAL "x64" AND LUMIVANE_ARM64_MODULE)
             -DX64_MODULE=$<TARGET_FILE:lumivane_plugin> -DARM64_MODULE=${LUMIVANE_ARM64_MODULE}
             -DTEXTS=${packaging} -DOUTFILE=${LUMIVANE_DIST_DIR}/${installer}
             ${PROJECT_SOURCE_DIR}/packaging/Lumivane.nsi
-    DEPENDS lumivane_plugin
+    DEPENDS lumivane_plugin lumivane_guide
     COMMENT "Writing ${installer}"
     VERBATIM)
 endif()

@@ -8,7 +8,7 @@
 ;            -DX64_MODULE=<Lumivane.8bi for x86-64>
 ;            -DARM64_MODULE=<Lumivane.8bi for ARM64>
 ;            -DTEXTS=<folder of LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt,
-;                     USER-GUIDE.txt> -DOUTFILE=<setup.exe> Lumivane.nsi
+;                     USER-GUIDE.html> -DOUTFILE=<setup.exe> Lumivane.nsi
 ;
 ; Switches, for the dialog and the silent install (/S) alike:
 ;   /PROCESSOR=x64|arm64  the module to install instead of the machine's own
@@ -69,7 +69,7 @@ Var OtherFolder
 Var ArmButton
 
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.txt"
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.html"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the user's guide"
 !insertmacro MUI_PAGE_LICENSE "${TEXTS}\LICENSE.txt"
 Page custom FoldersPage FoldersPageLeave
@@ -406,7 +406,9 @@ Section
   File "${TEXTS}\LICENSE.txt"
   File "${TEXTS}\THIRD-PARTY.txt"
   File "${TEXTS}\CHANGES.txt"
-  File "${TEXTS}\USER-GUIDE.txt"
+  File "${TEXTS}\USER-GUIDE.html"
+  ; Versions up to 0.4.3 put the guide's Markdown here as USER-GUIDE.txt.
+  Delete "$INSTDIR\USER-GUIDE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The entry of Apps & features, with the folders that now hold the module.
@@ -461,7 +463,7 @@ Section Uninstall
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\THIRD-PARTY.txt"
   Delete "$INSTDIR\CHANGES.txt"
-  Delete "$INSTDIR\USER-GUIDE.txt"
+  Delete "$INSTDIR\USER-GUIDE.html"
   Delete "$INSTDIR\uninstall.exe"
   RMDir $INSTDIR
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

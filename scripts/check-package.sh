@@ -5,10 +5,11 @@
 # module for the zip's processor; then the module is loaded from there by the
 # command-line host of the same processor for one save of an animation and one
 # open of what it wrote, under the processor's Wine (the runner of
-# scripts/processors.tsv). Then the installer beside the first ZIP: the hashes
-# of SHA256SUMS beside it, and tests/installer/check-installer.sh, which
-# installs, upgrades and removes it under Wine and finds the zips' modules
-# where it installed them. Last, the packages are built a second time from
+# scripts/processors.tsv), and its USER-GUIDE.html shows every picture that
+# docs/user-guide.md names (scripts/check-guide.py). Then the installer beside
+# the first ZIP: the hashes of SHA256SUMS beside it, and
+# tests/installer/check-installer.sh, which installs, upgrades and removes it
+# under Wine and finds the zips' modules where it installed them. Last, the packages are built a second time from
 # the same tree in other folders, and every zip, the installer and SHA256SUMS
 # must come out the same bytes.
 #   scripts/check-package.sh ZIP LUMIVANE.EXE [ZIP LUMIVANE.EXE]...
@@ -33,7 +34,7 @@ check_zip() {
   unzip -q "$zip" -d "$here/unpacked"
   folder=$here/unpacked/$(basename "$zip" .zip)
   [[ -d $folder ]] || fail "no folder $(basename "$folder") in the zip"
-  for expected in Lumivane.8bi INSTALL.txt LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.txt \
+  for expected in Lumivane.8bi INSTALL.txt LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.html \
     SHA256SUMS; do
     [[ -f $folder/$expected ]] || fail "$expected missing"
   done
@@ -42,6 +43,8 @@ check_zip() {
   present=$(cd "$folder" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort)
   [[ $listed == "$present" ]] || fail "SHA256SUMS does not list exactly the files of the zip"
   echo "$(basename "$zip"): $(wc -l <"$folder/SHA256SUMS") files, hashes match"
+  python3 "$lumivane_root/scripts/check-guide.py" "$folder/USER-GUIDE.html" \
+    "$lumivane_root/docs/user-guide.md"
 
   processor=${zip##*-windows-}
   processor=${processor%.zip}

@@ -169,8 +169,9 @@ step_fuzz() {
   bash "$lumivane_root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
 
+# The guide's page is rendered with python3-markdown.
 mapfile -t packages_package < <(printf '%s\n' "${packages_base[@]}" $(processor_packages package) \
-  jq unzip nsis)
+  jq unzip nsis python3-markdown)
 step_package() {
   LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/package.sh"
   local processor zip checks=()

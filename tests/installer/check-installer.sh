@@ -78,8 +78,8 @@ expect_modules() {
 mkdir "$work/older"
 cp "$x64/Lumivane.8bi" "$work/older/Lumivane.8bi"
 echo older >>"$work/older/Lumivane.8bi"
-for text in LICENSE THIRD-PARTY CHANGES USER-GUIDE; do
-  cp "$x64/$text.txt" "$work/older/"
+for text in LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.html; do
+  cp "$x64/$text" "$work/older/"
 done
 makensis -V2 -DVERSION=0.0.1 -DRIGHTS="Copyright line" -DX64_MODULE="$work/older/Lumivane.8bi" \
   -DARM64_MODULE="$arm64/Lumivane.8bi" -DTEXTS="$work/older" -DOUTFILE="$work/older-setup.exe" \
@@ -103,8 +103,8 @@ version=$(basename "$setup" | sed 's/^Lumivane-\(.*\)-windows-setup\.exe$/\1/')
 size=$(($(entry EstimatedSize)))
 # Two modules and the texts, in KiB.
 [[ $size -ge $((2 * $(stat -c %s "$x64/Lumivane.8bi") / 1024)) ]] || fail "EstimatedSize $size"
-for text in LICENSE THIRD-PARTY CHANGES USER-GUIDE; do
-  cmp "$x64/$text.txt" "$drive_c/Program Files/Lumivane/$text.txt" || fail "$text.txt differs"
+for text in LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.html; do
+  cmp "$x64/$text" "$drive_c/Program Files/Lumivane/$text" || fail "$text differs"
 done
 echo "this build replaced the x64 module in both folders; Apps & features lists $version, $size KiB"
 
