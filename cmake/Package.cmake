@@ -1,8 +1,10 @@
 # lumivane_package: the release zip of this Windows build in LUMIVANE_DIST_DIR
 # (scripts/package.sh builds it for both processors):
 #   Lumivane-<version>-windows-x64.zip or -windows-arm64.zip, with
-#   Lumivane.8bi (a Release module: linked without symbols), INSTALL.txt,
-#   LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt, USER-GUIDE.html and SHA256SUMS
+#   Lumivane.8bi (a Release module: linked without symbols; signed by
+#   scripts/sign.sh when LUMIVANE_SIGN_PKCS12 names a certificate at build
+#   time), INSTALL.txt, LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt,
+#   USER-GUIDE.html and SHA256SUMS
 set(LUMIVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where the release zips go")
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -64,30 +66,42 @@ add_custom_command(OUTPUT ${packaging}/USER-GUIDE.html
   VERBATIM)
 add_custom_target(lumivane_guide DEPENDS ${packaging}/USER-GUIDE.html)
 
+# The module that the zip and the installer carry: the build's, signed when a
+# certificate is given. Its target always runs, so that the signing follows
+# the environment of each build.
+set(release_module ${packaging}/module/Lumivane.8bi)
+add_custom_target(lumivane_release_module
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging}/module
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:lumivane_plugin> ${release_module}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sign.sh ${release_module}
+  DEPENDS lumivane_plugin
+  VERBATIM)
+
 set(texts LICENSE.txt THIRD-PARTY.txt CHANGES.txt USER-GUIDE.html)
 list(TRANSFORM texts PREPEND ${packaging}/)
-set(files $<TARGET_FILE:lumivane_plugin> ${packaging}/INSTALL.txt ${texts})
+set(files ${release_module} ${packaging}/INSTALL.txt ${texts})
 add_custom_target(lumivane_package
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${packaging}/${name} -DZIP=${LUMIVANE_DIST_DIR}/${name}.zip
           "-DFILES=${files}" ${write_zip} -P ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake
-  DEPENDS lumivane_plugin lumivane_guide
+  DEPENDS lumivane_release_module lumivane_guide
   COMMENT "Writing ${name}.zip"
   VERBATIM)
 
 # lumivane_installer, in the x64 build given the ARM64 build's module: the
 # installer Lumivane-<version>-windows-setup.exe in LUMIVANE_DIST_DIR, which
-# holds both modules and the texts (packaging/Lumivane.nsi).
+# holds both modules and the texts (packaging/Lumivane.nsi); it and its
+# uninstaller are signed as the modules are.
 set(LUMIVANE_ARM64_MODULE "" CACHE FILEPATH
-    "The ARM64 build's Lumivane.8bi, which the installer holds beside this build's")
+    "The ARM64 build's release module (packaging/module/Lumivane.8bi), which the installer holds beside this build's")
 if(LUMIVANE_PROCESSOR STREQUAL "x64" AND LUMIVANE_ARM64_MODULE)
   find_program(LUMIVANE_MAKENSIS makensis REQUIRED)
   set(installer Lumivane-${PROJECT_VERSION}-windows-setup.exe)
   add_custom_target(lumivane_installer
     COMMAND ${LUMIVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DRIGHTS=${LUMIVANE_RIGHTS}"
-            -DX64_MODULE=$<TARGET_FILE:lumivane_plugin> -DARM64_MODULE=${LUMIVANE_ARM64_MODULE}
+            -DX64_MODULE=${release_module} -DARM64_MODULE=${LUMIVANE_ARM64_MODULE}
             -DTEXTS=${packaging} -DOUTFILE=${LUMIVANE_DIST_DIR}/${installer}
-            ${PROJECT_SOURCE_DIR}/packaging/Lumivane.nsi
-    DEPENDS lumivane_plugin lumivane_guide
+            -DSIGN=${PROJECT_SOURCE_DIR}/scripts/sign.sh ${PROJECT_SOURCE_DIR}/packaging/Lumivane.nsi
+    DEPENDS lumivane_release_module lumivane_guide
     COMMENT "Writing ${installer}"
     VERBATIM)
 endif()

@@ -8,7 +8,8 @@
 ;            -DX64_MODULE=<Lumivane.8bi for x86-64>
 ;            -DARM64_MODULE=<Lumivane.8bi for ARM64>
 ;            -DTEXTS=<folder of LICENSE.txt, THIRD-PARTY.txt, CHANGES.txt,
-;                     USER-GUIDE.html> -DOUTFILE=<setup.exe> Lumivane.nsi
+;                     USER-GUIDE.html> -DOUTFILE=<setup.exe>
+;            [-DSIGN=<scripts/sign.sh>] Lumivane.nsi
 ;
 ; Switches, for the dialog and the silent install (/S) alike:
 ;   /PROCESSOR=x64|arm64  the module to install instead of the machine's own
@@ -28,6 +29,13 @@ SetCompressor /SOLID lzma
 SetDateSave off
 RequestExecutionLevel admin
 ManifestDPIAware true
+; The uninstaller is signed before it goes into the installer, and the
+; installer once it is written; SIGN's script leaves both unsigned when no
+; certificate is given.
+!ifdef SIGN
+  !uninstfinalize 'bash "${SIGN}" "%1"' = 0
+  !finalize 'bash "${SIGN}" "%1"' = 0
+!endif
 
 !include FileFunc.nsh
 !include LogicLib.nsh

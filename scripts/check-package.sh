@@ -9,9 +9,14 @@
 # docs/user-guide.md names (scripts/check-guide.py). Then the installer beside
 # the first ZIP: the hashes of SHA256SUMS beside it, and
 # tests/installer/check-installer.sh, which installs, upgrades and removes it
-# under Wine and finds the zips' modules where it installed them. Last, the packages are built a second time from
-# the same tree in other folders, and every zip, the installer and SHA256SUMS
-# must come out the same bytes.
+# under Wine and finds the zips' modules where it installed them. Then the
+# packages are built a second time from the same tree in other folders, and
+# every zip, the installer and SHA256SUMS must come out the same bytes.
+# Last, signing: with a throwaway certificate
+# (openssl) the packages are made twice more from the second build, signed;
+# every signature (both modules, the installer, and the uninstaller that the
+# installer writes under Wine) passes osslsigncode verify, and the two signed
+# releases are the same bytes.
 #   scripts/check-package.sh ZIP LUMIVANE.EXE [ZIP LUMIVANE.EXE]...
 #   e.g. Lumivane-<version>-windows-x64.zip build-package-x64/bin/lumivane.exe
 # LUMIVANE_X64_WEBP_PREFIX, LUMIVANE_ARM64_WEBP_PREFIX, LUMIVANE_X64_PNG_PREFIX
@@ -21,7 +26,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The Wine prefix of the signed installer's run, when one is left.
+trap 'bash "$lumivane_root/scripts/wine-run.sh" --cleanup "$work/signed-wine"; rm -rf "$work"' EXIT
 
 [[ $# -ge 2 && $(($# % 2)) -eq 0 ]] || fail "usage: check-package.sh ZIP LUMIVANE.EXE [ZIP LUMIVANE.EXE]..."
 python3 "$lumivane_root/scripts/make-samples.py" "$work/pictures"
@@ -90,3 +96,60 @@ for built in "$dist"/Lumivane-*-windows-*.zip "$dist"/Lumivane-*-windows-setup.e
     fail "$(basename "$built") differs when built again"
 done
 echo "a second build gave the same bytes: $(cd "$again/dist" && ls | tr '\n' ' ')"
+
+# Signed with a throwaway certificate whose password is in a file, twice, at
+# one signing time: the second build's folders make the packages again.
+certificate=$work/certificate
+mkdir "$certificate"
+openssl rand -hex 16 >"$certificate/password"
+openssl req -x509 -newkey rsa:3072 -nodes -days 2 -subj "/CN=Lumivane test signing" \
+  -addext extendedKeyUsage=codeSigning -keyout "$certificate/key.pem" \
+  -out "$certificate/certificate.pem" 2>/dev/null
+openssl pkcs12 -export -inkey "$certificate/key.pem" -in "$certificate/certificate.pem" \
+  -passout "file:$certificate/password" -out "$certificate/certificate.p12"
+for run in 1 2; do
+  LUMIVANE_BUILD_ROOT=$again LUMIVANE_DIST_DIR=$work/signed-$run \
+    LUMIVANE_SIGN_PKCS12=$certificate/certificate.p12 \
+    LUMIVANE_SIGN_PASSWORD_FILE=$certificate/password LUMIVANE_SIGN_TIMESTAMP= \
+    bash "$lumivane_root/scripts/package.sh" >/dev/null
+done
+for built in "$work"/signed-1/*; do
+  cmp "$built" "$work/signed-2/$(basename "$built")" ||
+    fail "signed, $(basename "$built") differs when made again"
+done
+echo "signed twice with one certificate, the same bytes: $(cd "$work/signed-1" && ls | tr '\n' ' ')"
+
+# Every signature verifies against the certificate: the modules as the zips
+# hold them, the installer, and the uninstaller that it writes.
+verify() {  # verify FILE NAME
+  osslsigncode verify -CAfile "$certificate/certificate.pem" -in "$1" >"$work/verify.log" 2>&1 || {
+    cat "$work/verify.log" >&2
+    fail "the signature of $2 does not verify"
+  }
+  grep -q "Subject: /CN=Lumivane test signing" "$work/verify.log" || fail "$2 is signed by another"
+}
+for zip in "$work"/signed-1/*.zip; do
+  mkdir -p "$work/signed-unpacked"
+  unzip -q -o "$zip" -d "$work/signed-unpacked"
+  module=$work/signed-unpacked/$(basename "$zip" .zip)/Lumivane.8bi
+  processor=${zip##*-windows-}
+  processor=${processor%.zip}
+  verify "$module" "the $processor module"
+  bash "$lumivane_root/scripts/check-module.sh" "$processor" "$module" >/dev/null
+done
+signed_setup=$(echo "$work"/signed-1/Lumivane-*-windows-setup.exe)
+verify "$signed_setup" "the installer"
+wine_state=$work/signed-wine
+bash "$lumivane_root/scripts/wine-run.sh" --setup "$wine_state"
+mkdir "$work/signed-folder"
+status=0
+LUMIVANE_WINE_STATE=$wine_state bash "$lumivane_root/scripts/wine-run.sh" "Z:$signed_setup" /S \
+  "/FOLDER=Z:$work/signed-folder" || status=$?
+WINEPREFIX=$wine_state/prefix wineserver -w
+uninstaller=$work/uninstall.exe
+cp "$wine_state/prefix/drive_c/Program Files/Lumivane/uninstall.exe" "$uninstaller" 2>/dev/null || true
+bash "$lumivane_root/scripts/wine-run.sh" --cleanup "$wine_state"
+[[ $status -eq 0 ]] || fail "the signed installer's silent install exited with $status"
+[[ -f $uninstaller ]] || fail "the signed installer wrote no uninstaller"
+verify "$uninstaller" "the uninstaller"
+echo "every signature verifies: both modules, the installer and its uninstaller"

@@ -48,6 +48,12 @@
 #   LUMIVANE_WERROR            warnings as errors in scripts/package.sh: OFF
 #                              (this script sets ON)
 #   LUMIVANE_DIST_DIR          where scripts/package.sh writes the zips: dist/
+#   LUMIVANE_SIGN_PKCS12       the certificate (a PKCS#12 file) that
+#                              scripts/package.sh signs the modules, the
+#                              installer and its uninstaller with: none
+#                              (unsigned)
+#   LUMIVANE_SIGN_PASSWORD_FILE  the file holding its password: none
+#   LUMIVANE_SIGN_TIMESTAMP    the timestamp server of the signatures: none
 #   LUMIVANE_FUZZ_SECONDS      how long each fuzz target runs: 60
 #   LUMIVANE_FUZZ_SEED         the seed of the fuzz run: 1
 #   LUMIVANE_FUZZ_WORK         the fuzz targets' findings and logs:
@@ -169,9 +175,10 @@ step_fuzz() {
   bash "$lumivane_root/scripts/fuzz.sh" "$dir" "${LUMIVANE_FUZZ_SECONDS:-60}"
 }
 
-# The guide's page is rendered with python3-markdown.
+# The guide's page is rendered with python3-markdown; openssl makes the
+# check's throwaway certificate, osslsigncode signs and verifies.
 mapfile -t packages_package < <(printf '%s\n' "${packages_base[@]}" $(processor_packages package) \
-  jq unzip nsis python3-markdown)
+  jq unzip nsis python3-markdown osslsigncode openssl)
 step_package() {
   LUMIVANE_WERROR=ON bash "$lumivane_root/scripts/package.sh"
   local processor zip checks=()
