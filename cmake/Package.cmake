@@ -37,7 +37,21 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/INSTALL.txt ${packaging}/INSTALL.
 # The texts a user opens get .txt names, which Windows knows; the repository
 # keeps its own names.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${packaging}/LICENSE.txt COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/THIRD-PARTY ${packaging}/THIRD-PARTY.txt COPYONLY)
+# THIRD-PARTY names the libwebp of the module by Debian's version and the
+# fixes its changelog names (cmake/WebP.cmake), as version scanners look
+# for them.
+if(NOT LUMIVANE_WEBP_DEBIAN_VERSION)
+  message(FATAL_ERROR "The release's libwebp has no Debian changelog under "
+                      "LUMIVANE_WEBP_PREFIX=${LUMIVANE_WEBP_PREFIX}: build it with "
+                      "scripts/build-libwebp-windows.sh ${LUMIVANE_PROCESSOR}")
+endif()
+string(REGEX REPLACE "^([0-9]+:)?([^-]+)-.*$" "\\2" LUMIVANE_WEBP_UPSTREAM_VERSION
+       ${LUMIVANE_WEBP_DEBIAN_VERSION})
+set(LUMIVANE_WEBP_FIXES_NOTE "")
+if(LUMIVANE_WEBP_FIXES)
+  set(LUMIVANE_WEBP_FIXES_NOTE ", among them the fix for ${LUMIVANE_WEBP_FIXES}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/THIRD-PARTY ${packaging}/THIRD-PARTY.txt @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/CHANGES.md ${packaging}/CHANGES.txt COPYONLY)
 
 # The user's guide as one page, its pictures inside it, rendered from the

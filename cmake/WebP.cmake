@@ -35,3 +35,48 @@ else()
   pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpmux libwebpdemux)
   target_link_libraries(lumivane_webp INTERFACE PkgConfig::WEBP)
 endif()
+
+# What the version texts and the release's THIRD-PARTY.txt say of libwebp
+# besides its own version: Debian's version of the package the build takes it
+# from, which version scanners match against Debian's security fixes
+# (LUMIVANE_WEBP_DEBIAN_VERSION), and the fix of the lossless decoder's
+# Huffman-table overflow (CVE-2023-4863) when that package's changelog names
+# it (LUMIVANE_WEBP_FIXES). Both come from the package's Debian changelog:
+# natively the installed libwebp-dev's, for Windows the one that
+# scripts/build-libwebp-windows.sh keeps in the prefix. Both stay empty for a
+# libwebp of another source.
+if(WIN32)
+  set(webp_changelog ${LUMIVANE_WEBP_PREFIX}/share/doc/libwebp/changelog.Debian)
+else()
+  pkg_get_variable(webp_prefix libwebp prefix)
+  set(webp_changelog ${webp_prefix}/share/doc/libwebp-dev/changelog.Debian.gz)
+endif()
+set(LUMIVANE_WEBP_DEBIAN_VERSION "")
+set(LUMIVANE_WEBP_FIXES "")
+if(EXISTS ${webp_changelog})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${webp_changelog})
+  if(webp_changelog MATCHES "\\.gz$")
+    execute_process(COMMAND gzip -dc ${webp_changelog} OUTPUT_VARIABLE webp_changes
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      set(webp_changes "")
+    endif()
+  else()
+    file(READ ${webp_changelog} webp_changes)
+  endif()
+  if(webp_changes MATCHES "^libwebp \\(([^)]+)\\)")
+    set(LUMIVANE_WEBP_DEBIAN_VERSION ${CMAKE_MATCH_1})
+  endif()
+  if(webp_changes MATCHES "CVE-2023-4863")
+    set(LUMIVANE_WEBP_FIXES CVE-2023-4863)
+  endif()
+endif()
+# "Debian 1.2.4-0.2+deb12u1, with the fix for CVE-2023-4863", for the version
+# texts.
+set(LUMIVANE_WEBP_ORIGIN "")
+if(LUMIVANE_WEBP_DEBIAN_VERSION)
+  set(LUMIVANE_WEBP_ORIGIN "Debian ${LUMIVANE_WEBP_DEBIAN_VERSION}")
+  if(LUMIVANE_WEBP_FIXES)
+    string(APPEND LUMIVANE_WEBP_ORIGIN ", with the fix for ${LUMIVANE_WEBP_FIXES}")
+  endif()
+endif()

@@ -56,6 +56,14 @@ check_zip() {
   processor=${processor%.zip}
   unpacked[$processor]=$folder
   bash "$lumivane_root/scripts/check-module.sh" "$processor" "$folder/Lumivane.8bi"
+  # THIRD-PARTY.txt names the libwebp that the module was built from.
+  webp_version=$(sed -n '1s/^libwebp (\([^)]*\)).*/\1/p' \
+    "$(windows_library_prefix webp "$processor")/share/doc/libwebp/changelog.Debian")
+  grep -qF "source package libwebp $webp_version, with Debian's" "$folder/THIRD-PARTY.txt" ||
+    fail "THIRD-PARTY.txt does not name libwebp $webp_version"
+  grep -qF "fix for CVE-2023-4863" "$folder/THIRD-PARTY.txt" ||
+    fail "THIRD-PARTY.txt does not name the fix for CVE-2023-4863"
+  echo "THIRD-PARTY.txt names libwebp $webp_version and the fix for CVE-2023-4863"
   runner=$(processor_field "$processor" runner)
 
   # The host alone in a folder of its own, so that only --module can find a module.

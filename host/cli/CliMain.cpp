@@ -88,9 +88,13 @@ int main(int argc, char** argv) {
 
   CLI::App app("Drives the Lumivane WebP plug-in through a simulated host.", "lumivane");
   app.footer(kExitCodes);
+  // Scanners match the library's Debian version against Debian's fixes; the
+  // upstream number alone would be reported as unpatched.
+  const std::string webp_origin = LUMIVANE_WEBP_ORIGIN;
   app.set_version_flag("--version", std::string(LUMIVANE_PRODUCT_NAME) + " " + LUMIVANE_VERSION +
                                         " (libwebp " +
-                                        FormatLibraryVersion(WebPGetDecoderVersion()) + ")");
+                                        FormatLibraryVersion(WebPGetDecoderVersion()) +
+                                        (webp_origin.empty() ? "" : ", " + webp_origin) + ")");
   app.add_option("--module", context.module_path,
                  std::string("the plug-in module (default: $LUMIVANE_MODULE, else ") +
                      kModuleFileName + " next to this program)");
