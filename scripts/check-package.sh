@@ -56,6 +56,12 @@ check_zip() {
   processor=${processor%.zip}
   unpacked[$processor]=$folder
   bash "$lumivane_root/scripts/check-module.sh" "$processor" "$folder/Lumivane.8bi"
+  # INSTALL.txt names exactly the DLLs that the module imports.
+  imported=$(llvm-objdump-14 -p "$folder/Lumivane.8bi" | sed -n 's/^ *DLL Name: //p' |
+    tr 'A-Z' 'a-z' | sort -u | xargs)
+  named=$(grep -oiE '[a-z0-9_]+\.dll' "$folder/INSTALL.txt" | tr 'A-Z' 'a-z' | sort -u | xargs)
+  [[ $imported == "$named" ]] || fail "INSTALL.txt names '$named'; the module imports '$imported'"
+  echo "INSTALL.txt names the DLLs that the module imports: $named"
   # THIRD-PARTY.txt names the libwebp that the module was built from.
   webp_version=$(sed -n '1s/^libwebp (\([^)]*\)).*/\1/p' \
     "$(windows_library_prefix webp "$processor")/share/doc/libwebp/changelog.Debian")
