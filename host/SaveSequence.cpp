@@ -63,13 +63,20 @@ std::vector<DescriptorEntry> TakeBackDescriptor(SimulatedHost& host,
   return entries;
 }
 
-// The length of a regular file; 0 for anything else (a device such as
-// /dev/full), whose length tells nothing.
-uint64_t FileLength(const std::string& path) {
+// Whether `path` is a regular file, told by its type: only such a file holds
+// what was written into it; a device (a full or a null one, wherever it is)
+// gives back nothing of it, or zeros without end.
+bool IsRegularFile(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path file = PathFromUtf8(path);
-  if (!std::filesystem::is_regular_file(file, error)) return 0;
-  const uintmax_t length = std::filesystem::file_size(file, error);
+  return std::filesystem::is_regular_file(PathFromUtf8(path), error);
+}
+
+// The length of a regular file; 0 for anything else, whose length tells
+// nothing.
+uint64_t FileLength(const std::string& path) {
+  if (!IsRegularFile(path)) return 0;
+  std::error_code error;
+  const uintmax_t length = std::filesystem::file_size(PathFromUtf8(path), error);
   return error ? 0 : static_cast<uint64_t>(length);
 }
 
@@ -81,7 +88,7 @@ std::string ReadEntireFile(const std::string& path) {
 // What the plug-in left in the file: after a success one whole RIFF/WEBP
 // file and nothing after it; after a failure before the write, nothing.
 std::string CheckOutput(const std::string& path, const SaveOutcome& outcome) {
-  if (path.rfind("/dev/", 0) == 0) return {};
+  if (!IsRegularFile(path)) return {};
   const std::string bytes = ReadEntireFile(path);
   if (outcome.result != 0) {
     if (outcome.write_continue_calls == 0 && !bytes.empty()) {
