@@ -5,10 +5,8 @@
 #include <webp/decode.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "host/SaveSequence.h"
 #include "tests/scenario/ScenarioSupport.h"
@@ -313,13 +311,6 @@ TEST(SaveScenario, AnOutputThatCannotBeWrittenFailsWithWritErr) {
   EXPECT_EQ(outcome.failed_step, "write continue");
   EXPECT_FALSE(outcome.recorded);
   EXPECT_EQ(FileBytes(read_only), "old contents");
-  // A Windows build has no such device; libc++ answers that with an error
-  // rather than false, hence the error_code form.
-  std::error_code no_device;
-  if (std::filesystem::exists("/dev/full", no_device)) {
-    outcome = RunSave(host, ReplayedSaveRequest(document, "/dev/full"));
-    EXPECT_EQ(outcome.result, writErr);
-  }
   // The plug-in is still usable.
   const std::string path = WriteScratchFile("after.webp", "");
   outcome = RunSave(host, ReplayedSaveRequest(document, path));

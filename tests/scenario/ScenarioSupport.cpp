@@ -44,11 +44,15 @@ const bool kCleanerListens = [] {
 
 }  // namespace
 
-std::string WriteScratchFile(const std::string& name, const std::string& bytes) {
+std::string ScratchPath(const std::string& name) {
   const std::filesystem::path folder =
       ScratchFolder(*testing::UnitTest::GetInstance()->current_test_info());
   std::filesystem::create_directories(folder);
-  const std::filesystem::path path = folder / name;
+  return (folder / name).string();
+}
+
+std::string WriteScratchFile(const std::string& name, const std::string& bytes) {
+  const std::string path = ScratchPath(name);
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-  return path.string();
+  return path;
 }

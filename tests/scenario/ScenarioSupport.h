@@ -14,5 +14,9 @@
 // The folder is removed when the test passes and kept when it fails.
 std::string WriteScratchFile(const std::string& name, const std::string& bytes);
 
+// The path of `name` in the test's scratch folder, which is made; nothing is
+// written there.
+std::string ScratchPath(const std::string& name);
+
 #define EXPECT_NO_HOST_VIOLATIONS(host) \
   EXPECT_TRUE((host).violations().empty()) << (host).violations().Report()
