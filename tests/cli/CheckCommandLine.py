@@ -14,7 +14,9 @@ Each case is a function below, named in CASES, and a CTest test of its own
 (tests/cli/CMakeLists.txt registers what --list prints), so that they run side
 by side, each in its own WORKDIR. Cases that need a user without root's rights
 run as `nobody` when the test runs as root (through setpriv), on copies of
-the program and the module that that user can read.
+the program and the module that that user can read. A case that needs
+what the machine cannot give (a mount namespace of its own) ends as skipped,
+exit 77.
 """
 
 import json
@@ -38,6 +40,10 @@ make_png = runpy.run_path(
 
 failures = []
 as_root = os.geteuid() == 0
+
+
+class Skipped(Exception):
+    pass
 
 
 def check(condition, what):
@@ -164,42 +170,47 @@ def in_place_saves():
 
 def failed_writes():
     """A write that fails names the file and the system's reason, exit 3, and
-    leaves nothing behind: on /dev/full, and on a full file system (a small
-    tmpfs in a mount namespace of its own, where root may mount one)."""
-    result = run("save", "/dev/full", picture)
-    check(result.returncode == 3 and re.search(
-        r"^lumivane: cannot write '/dev/full': No space left on device$",
-        result.stderr.decode(), re.M),
-        f"save to /dev/full: exit {result.returncode}, {result.stderr.decode()!r}")
+    leaves nothing behind: on a full device (made on a tmpfs of the case's
+    own, never the machine's /dev/full, which it leaves a device), and on a
+    full file system."""
+    result = in_small_tmpfs("full-device", picture, 'mknod "$1/full" c 1 7 || exit 99; '
+                            '"$2" --module "$3" save "$1/full" "$4"; echo "exit $?"; '
+                            'test -c "$1/full" && ls -A "$1"')
+    check(re.search(r"^lumivane: cannot write '.*/full': No space left on device$",
+                    result.stderr.decode(), re.M) and
+          result.stdout.decode() == "exit 3\nfull\n",
+          f"save to a full device: {result.stdout.decode()!r} {result.stderr.decode()!r}")
     result = save_on_small_tmpfs("full", 300, 'printf old > "$1/old.webp"',
                                  'cat "$1/old.webp"; echo; ls -A "$1"')
-    if result is None:
-        return
     check(re.search(r"^lumivane: cannot write '.*/old\.webp': No space left on device$",
                     result.stderr.decode(), re.M) and
           result.stdout.decode() == "exit 3\nold\nold.webp\n",
           f"save on a full file system: {result.stdout.decode()!r} {result.stderr.decode()!r}")
 
 
+def in_small_tmpfs(name, picture, script):
+    """Runs the shell lines `script` with a 64 KiB tmpfs at "$1" (in a mount
+    namespace of its own, so that it and what is made in it go with the
+    case), the program "$2", the module "$3" and a picture "$4". An exit 99
+    of the lines, or no such namespace or tmpfs, skips the case."""
+    if not as_root or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode:
+        raise Skipped("a tmpfs of its own needs root and a mount namespace of its own")
+    folder = fresh(name)
+    script = f'mount -t tmpfs -o size=64k tmpfs "$1" || exit 99; {script}'
+    result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, lumivane, module,
+                             picture], capture_output=True)
+    if result.returncode == 99:
+        raise Skipped(f"no tmpfs, or nothing in it, can be made here: {result.stderr.decode()!r}")
+    return result
+
+
 def save_on_small_tmpfs(name, side, before, after):
     """A lossless save of a side x side noise picture into old.webp on a
-    64 KiB tmpfs (in a mount namespace of its own, where root may mount one),
-    shell lines run before and after it; None where that cannot be made."""
-    if not as_root or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode:
-        print("skipped: a full file system needs root and a mount namespace of its own")
-        return None
-    folder = fresh(name)
+    64 KiB tmpfs, shell lines run before and after it."""
     noise = work / f"noise-{name}.png"
     noise.write_bytes(make_png(side, side, random.Random(2).randbytes(side * side * 4)))
-    script = (f'mount -t tmpfs -o size=64k tmpfs "$1" || exit 99; {before}; '
-              '"$2" --module "$3" save "$1/old.webp" "$4" --quality 100; echo "exit $?"; '
-              f'{after}')
-    result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, lumivane, module,
-                             noise], capture_output=True)
-    if result.returncode == 99:
-        print("skipped: no tmpfs can be mounted here")
-        return None
-    return result
+    return in_small_tmpfs(name, noise, f'{before}; "$2" --module "$3" save "$1/old.webp" "$4" '
+                          f'--quality 100; echo "exit $?"; {after}')
 
 
 def in_place_save_on_a_nearly_full_disk():
@@ -209,8 +220,6 @@ def in_place_save_on_a_nearly_full_disk():
     result = save_on_small_tmpfs("nearly-full", 100, 'printf old > "$1/old.webp"; '
                                  'ln "$1/old.webp" "$1/link.webp"',
                                  'cmp "$1/old.webp" "$1/link.webp" && ls -A "$1"')
-    if result is None:
-        return
     check(result.stdout.decode().endswith("saved 1 picture as a still image\n"
                                           "exit 0\nlink.webp\nold.webp\n") and
           b"old content is lost" not in result.stderr,
@@ -579,15 +588,21 @@ CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_th
 
 
 def main():
-    global lumivane, module, samples, work, picture
+    global lumivane, module, samples, work
     if sys.argv[1:] == ["--list"]:
         print(";".join(case.__name__ for case in CASES))
         return
     lumivane, module, samples, work, name = sys.argv[1:6]
     samples, work = pathlib.Path(samples), pathlib.Path(work)
+    case = {case.__name__: case for case in CASES}[name]
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     work.chmod(0o755)
+    run_case(case)
+
+
+def run_case(case):
+    global lumivane, module, picture
     # Copies that another user can run and load, whatever the build folder's
     # permissions.
     picture = work / "picture.png"
@@ -596,7 +611,12 @@ def main():
     shutil.copy(module, work / pathlib.Path(module).name)
     lumivane, module = str(work / "lumivane"), str(work / pathlib.Path(module).name)
     os.umask(0o022)
-    {case.__name__: case for case in CASES}[name]()
+    try:
+        case()
+    except Skipped as reason:
+        if not failures:
+            print("skipped:", reason)
+            sys.exit(77)
     if failures:
         sys.exit(f"{len(failures)} failed")
 
