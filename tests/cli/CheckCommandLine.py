@@ -13,8 +13,10 @@ only an earlier open's result; pictures too large for WebP or for memory.
 Each case is a function below, named in CASES, and a CTest test of its own
 (tests/cli/CMakeLists.txt registers what --list prints), so that they run side
 by side, each in its own WORKDIR. Cases that need a user without root's rights
-run as `nobody` when the test runs as root (through setpriv), on copies of
-the program and the module that that user can read. A case that needs
+run as `nobody` when the test runs as root (through setpriv), in a folder of
+their own under the temporary folder instead of WORKDIR (which may lie where
+only root can enter, as in a clone in root's home), with copies of the
+program, the module and the inputs that that user can read. A case that needs
 what the machine cannot give (a mount namespace of its own) ends as skipped,
 exit 77.
 """
@@ -31,6 +33,7 @@ import signal
 import stat
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -580,6 +583,9 @@ def pngs_as_dwebp_writes_them():
         check(ours == theirs.read_bytes(), f"{name}: the PNG differs from dwebp's")
 
 
+# The cases that run the program as another user.
+AS_ANOTHER_USER = (refused_saves, in_place_saves, open_into_foreign_folders)
+
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
          refused_saves, replacing_saves, in_place_saves, in_place_save_on_a_nearly_full_disk,
          failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
@@ -597,8 +603,14 @@ def main():
     case = {case.__name__: case for case in CASES}[name]
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    work.chmod(0o755)
-    run_case(case)
+    if not (as_root and case in AS_ANOTHER_USER):
+        work.chmod(0o755)
+        run_case(case)
+        return
+    with tempfile.TemporaryDirectory(prefix=f"lumivane-{name}-") as shared:
+        work = pathlib.Path(shared)
+        work.chmod(0o755)
+        run_case(case)
 
 
 def run_case(case):
