@@ -40,8 +40,11 @@ start_display() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
     pid=$!
     # Another Xvfb may have taken the number in the meantime: then ours exits.
+    # The lock file, which the server that holds the number makes at once,
+    # names its pid: the socket alone may be the other one's.
     for _ in $(seq 50); do
-      if [[ -e /tmp/.X11-unix/X$n ]] && kill -0 "$pid" 2>/dev/null; then
+      if [[ -e /tmp/.X11-unix/X$n && $(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null) == "$pid" ]] &&
+        kill -0 "$pid" 2>/dev/null; then
         echo "$n" >"$state/display"
         echo "$pid" >"$state/xvfb.pid"
         return 0
