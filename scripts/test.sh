@@ -67,6 +67,10 @@
 #                              one ctest share: none (a fresh one per run)
 #   LUMIVANE_WINE_ROOT         the arm64 root whose Wine runs the program:
 #                              none (the machine's Wine)
+#   LUMIVANE_WINE_SCREEN       the screen of a Wine display that a run makes
+#                              for itself: 1280x1024
+#   LUMIVANE_WINE_DPI          the DPI of a Wine prefix that a run makes for
+#                              itself: 96
 #   LUMIVANE_SANITIZED         set in a sanitizer build: the command-line
 #                              checks skip the memory limit
 #   LUMIVANE_ENTER_BINDS       the folders scripts/arm64-enter.sh mounts

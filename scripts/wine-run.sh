@@ -14,11 +14,17 @@
 # With LUMIVANE_WINE_ROOT naming the arm64 root, every Wine command (the
 # program, wineboot, the server) runs inside it (scripts/arm64-enter.sh);
 # scripts/arm64-wine-run.sh sets it. The display is the machine's either way.
+#
+# A prefix and display made here have the screen LUMIVANE_WINE_SCREEN
+# (WIDTHxHEIGHT, 1280x1024 by default) and the DPI LUMIVANE_WINE_DPI (Wine's
+# LogPixels, 96 by default), for the tests of the dialogs on other screens.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 wine=${LUMIVANE_WINE:-/usr/lib/wine/wine64}
 wine_root=${LUMIVANE_WINE_ROOT:-}
+screen=${LUMIVANE_WINE_SCREEN:-1280x1024}
+dpi=${LUMIVANE_WINE_DPI:-96}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
@@ -37,7 +43,7 @@ start_display() {
   local state=$1 n pid
   for ((n = 90; n < 190; n++)); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
     pid=$!
     # Another Xvfb may have taken the number in the meantime: then ours exits.
     # The lock file, which the server that holds the number makes at once,
@@ -82,6 +88,10 @@ setup() {
     </dev/null >>"$state/wineboot.log" 2>&1
   # Photoshop runs on Windows 10 and later.
   on_wine_system "$wine" winecfg /v win10 </dev/null >>"$state/wineboot.log" 2>&1
+  if [[ $dpi != 96 ]]; then
+    on_wine_system "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      </dev/null >>"$state/wineboot.log" 2>&1
+  fi
 }
 
 cleanup() {
