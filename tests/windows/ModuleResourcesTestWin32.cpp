@@ -230,7 +230,7 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
       {
           {IDOK, kButton, "&OK", 612, 6, 50, 14, kDefaultPushButton},
           {IDCANCEL, kButton, "&Cancel", 612, 23, 50, 14, kPushButton},
-          {IDC_SETTINGS_LABEL, kStatic, "WebP settings:", 6, 6, 250, 8, kLeftText},
+          {IDC_SETTINGS_LABEL, kStatic, "WebP settings:", 6, 6, 96, 16, kLeftText},
           {IDC_QUALITY_GROUP, kButton, "Quality", 106, 6, 204, 54, kGroupBox},
           {IDC_QUALITY_SLIDER, kTrackbar, "", 140, 18, 100, 15, kTrackbarStyle},
           {IDC_QUALITY_BOX, kEdit, "", 274, 18, 24, 14, kNumberBox},
