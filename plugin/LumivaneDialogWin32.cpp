@@ -5,6 +5,8 @@
 
 #include "plugin/LumivaneDialog.h"
 #include "plugin/ModuleInstance.h"
+#include "plugin/OptionsDialogLayout.h"
+#include "plugin/PreviewGeometry.h"
 #include "plugin/PreviewText.h"
 #include "resources/ResourceIds.h"
 
@@ -25,6 +27,36 @@ bool HasPayload(const MetadataSlot& slot) {
 }
 
 bool IsSliderId(int id) { return id == IDC_QUALITY_SLIDER || id == IDC_FRAME_SLIDER; }
+
+// A template too large for the work area of the dialog's monitor at the
+// current DPI is laid out anew to fit it (OptionsDialogLayout.h); one that
+// fits stays as it is.
+void FitWorkArea(HWND dialog) {
+  RECT window = {};
+  RECT client = {};
+  if (!GetWindowRect(dialog, &window) || !GetClientRect(dialog, &client)) return;
+  const RECT work = DialogWorkArea(dialog);
+  const LONG frame_width = (window.right - window.left) - client.right;
+  const LONG frame_height = (window.bottom - window.top) - client.bottom;
+  DialogLayout layout = {client.right, client.bottom, {}};
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r = {};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+    layout.controls.push_back({GetDlgCtrlID(child), VRect{r.top, r.left, r.bottom, r.right}});
+  }
+  if (!FitOptionsDialogLayout(&layout, (work.right - work.left) - frame_width,
+                              (work.bottom - work.top) - frame_height)) {
+    return;
+  }
+  for (const ControlPlace& place : layout.controls) {
+    SetWindowPos(GetDlgItem(dialog, place.id), nullptr, place.rect.left, place.rect.top,
+                 RectWidth(place.rect), RectHeight(place.rect), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetWindowPos(dialog, nullptr, 0, 0, layout.width + frame_width, layout.height + frame_height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -59,6 +91,7 @@ INT_PTR DispatchOptionsMessage(HWND dialog, UINT message, WPARAM wparam, LPARAM 
       current_dialog->PaintPreview();
       return TRUE;
     case WM_INITDIALOG:
+      FitWorkArea(dialog);
       CenterDialog(dialog);
       current_dialog = reinterpret_cast<LumivaneDialog*>(lparam);
       if (current_dialog == nullptr) return FALSE;

@@ -45,8 +45,12 @@ class PIDialog {
   SPPluginRef plugin_ref_ = nullptr;
 };
 
-// Moves the dialog so that it is centred over its parent (over the screen's
-// work area when it has none), kept on the screen.
+// The work area of the monitor the dialog opens on: its parent's, or its
+// own when it has no visible parent.
+RECT DialogWorkArea(HWND dialog);
+
+// Moves the dialog so that it is centred over its parent (over the work area
+// when it has none), kept inside that work area.
 void CenterDialog(HWND dialog);
 
 // DialogBoxParamA on a template of `module` (see ModuleInstanceFor in

@@ -49,11 +49,21 @@ INT_PTR PIDialog::RunModal(SPPluginRef plugin, const char*, int32_t id) {
                         reinterpret_cast<LPARAM>(this));
 }
 
+RECT DialogWorkArea(HWND dialog) {
+  HWND parent = GetParent(dialog);
+  HWND over = parent != nullptr && IsWindowVisible(parent) ? parent : dialog;
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(MonitorFromWindow(over, MONITOR_DEFAULTTONEAREST), &info)) {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+  }
+  return info.rcWork;
+}
+
 void CenterDialog(HWND dialog) {
   RECT own;
   if (!GetWindowRect(dialog, &own)) return;
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT work = DialogWorkArea(dialog);
   RECT over = work;
   HWND parent = GetParent(dialog);
   if (parent != nullptr && IsWindowVisible(parent)) GetWindowRect(parent, &over);

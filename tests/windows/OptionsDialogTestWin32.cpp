@@ -23,6 +23,8 @@
 #include "plugin/PreviewGeometry.h"
 #include "plugin/PreviewText.h"
 #include "resources/ResourceIds.h"
+#include "tests/resources/ResourceDecoding.h"
+#include "tests/support/DialogLayoutChecks.h"
 #include "tests/windows/DialogDriver.h"
 #include "tests/windows/DialogTestHost.h"
 #include "tests/windows/Screenshots.h"
@@ -175,6 +177,58 @@ int CaptionSpare(HWND box) {
   // The glyph and the gap the button leaves between it and the text.
   const int room = client.right - GetSystemMetrics(SM_CXMENUCHECK) - 4;
   return room - static_cast<int>(extent.cx);
+}
+
+// The screen of the run: scripts/wine-run.sh makes it as LUMIVANE_WINE_SCREEN
+// and LUMIVANE_WINE_DPI say (tests/CMakeLists.txt runs the next test on the
+// screens users bring). Checked, so that a run on another screen fails
+// rather than passing on the wrong one.
+void ExpectTheRunsScreen(HMONITOR monitor) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetMonitorInfoA(monitor, &info));
+  if (const char* screen = std::getenv("LUMIVANE_WINE_SCREEN")) {
+    const RECT& r = info.rcMonitor;
+    EXPECT_EQ(std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top), screen);
+  }
+  if (const char* dpi = std::getenv("LUMIVANE_WINE_DPI")) {
+    HDC screen_context = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen_context, LOGPIXELSY), std::atoi(dpi));
+    ReleaseDC(nullptr, screen_context);
+  }
+}
+
+VRect ToVRect(const RECT& r) { return VRect{r.top, r.left, r.bottom, r.right}; }
+
+// The dialog's child windows.
+std::vector<PlacedControl> PlacedControls(HWND dialog) {
+  std::vector<PlacedControl> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r = {};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    const bool group_box = std::string(name) == "Button" &&
+                           (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+    controls.push_back({GetDlgCtrlID(child), group_box, ToVRect(r)});
+  }
+  return controls;
+}
+
+// The options dialog's template, as the module carries it.
+bool OptionsTemplate(DialogTemplate* dialog) {
+  HMODULE module = LoadLibraryExA(std::getenv("LUMIVANE_MODULE"), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) return false;
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(IDD_OPTIONS), RT_DIALOG);
+  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+  const bool ok =
+      loaded != nullptr && DecodeDialogTemplate(static_cast<const uint8_t*>(LockResource(loaded)),
+                                                SizeofResource(module, found), dialog);
+  FreeLibrary(module);
+  return ok;
 }
 
 }  // namespace
@@ -428,6 +482,79 @@ TEST_F(OptionsDialogTest, FramesChangeWithTheSliderAndTheBoxWithoutEncoding) {
       EXPECT_EQ(d.Text(IDC_DURATION_LABEL), "80 ms") << refused;
     }
     EXPECT_EQ(host_.buffer_allocations(), allocations) << "frame changes encode nothing";
+    d.Click(IDOK);
+  }));
+}
+
+// On the screen of the run, the whole dialog, OK and Cancel included, lies in
+// the work area of its monitor, no control covers another and the detail
+// pane still shows pixels at full size. Where the template fits, every
+// control is where the template puts it.
+TEST_F(OptionsDialogTest, FitsTheWorkAreaOfItsMonitor) {
+  // Larger than every preview area: shown as an overview and a detail.
+  Animation({40, 80}, 2400, 1600);
+  config_.show_preview = true;
+  DialogTemplate layout;
+  ASSERT_TRUE(OptionsTemplate(&layout));
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
+    HMONITOR monitor = MonitorFromWindow(d.dialog(), MONITOR_DEFAULTTONEAREST);
+    ExpectTheRunsScreen(monitor);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoA(monitor, &info));
+    RECT window = {};
+    GetWindowRect(d.dialog(), &window);
+    EXPECT_TRUE(RectInside(ToVRect(window), ToVRect(info.rcWork)))
+        << "the dialog at " << DescribeRect(ToVRect(window)) << ", the work area "
+        << DescribeRect(ToVRect(info.rcWork));
+    RECT client = {};
+    GetClientRect(d.dialog(), &client);
+    RECT work = info.rcWork;
+    MapWindowPoints(HWND_DESKTOP, d.dialog(), reinterpret_cast<POINT*>(&work), 2);
+    const std::vector<PlacedControl> controls = PlacedControls(d.dialog());
+    for (const PlacedControl& c : controls) {
+      EXPECT_TRUE(RectInside(c.rect, ToVRect(client)) && RectInside(c.rect, ToVRect(work)))
+          << "control " << c.id << " at " << DescribeRect(c.rect) << " of the client area "
+          << DescribeRect(ToVRect(client)) << ", the work area there "
+          << DescribeRect(ToVRect(work));
+    }
+    EXPECT_EQ(OverlappingControls(controls), "");
+
+    RECT full = {0, 0, layout.cx, layout.cy};
+    MapDialogRect(d.dialog(), &full);
+    const LONG frame_width = (window.right - window.left) - client.right;
+    const LONG frame_height = (window.bottom - window.top) - client.bottom;
+    const bool template_fits = full.right + frame_width <= info.rcWork.right - info.rcWork.left &&
+                               full.bottom + frame_height <= info.rcWork.bottom - info.rcWork.top;
+    if (template_fits) {
+      EXPECT_EQ(client.right, full.right);
+      EXPECT_EQ(client.bottom, full.bottom);
+      for (const DialogControl& c : layout.controls) {
+        RECT r = {c.x, c.y, c.cx, c.cy};
+        MapDialogRect(d.dialog(), &r);
+        const RECT want = {r.left, r.top, r.left + r.right, r.top + r.bottom};
+        const RECT got = d.ClientRect(c.id);
+        EXPECT_TRUE(EqualRect(&want, &got))
+            << "control " << c.id << " at " << DescribeRect(ToVRect(got)) << ", not "
+            << DescribeRect(ToVRect(want));
+      }
+    }
+
+    // The detail pane, smaller or not, shows the image's pixels one to one.
+    const RECT r = d.ClientRect(IDC_PREVIEW_AREA);
+    const VRect area{r.top, r.left, r.bottom, r.right};
+    const VRect detail = DetailPane(area);
+    const std::vector<DrawnPixels> drawn = host_.drawn();
+    ASSERT_GE(drawn.size(), 2u);
+    const DrawnPixels& detail_drawing = drawn.back();
+    EXPECT_EQ(detail_drawing.width, RectWidth(detail));
+    EXPECT_EQ(detail_drawing.height, RectHeight(detail));
+    EXPECT_EQ(detail_drawing.row, detail.top);
+    EXPECT_EQ(detail_drawing.col, detail.left);
+    const DrawnPixels& overview_drawing = drawn[drawn.size() - 2];
+    EXPECT_GT(overview_drawing.width, 0);
+    EXPECT_LE(overview_drawing.width, RectWidth(OverviewPane(area)));
     d.Click(IDOK);
   }));
 }
