@@ -1,5 +1,6 @@
 #include "core/FrameEncoder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -71,12 +72,66 @@ int ReportEncodeProgress(int percent, const WebPPicture* picture) {
 
 }  // namespace
 
-bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
-                 EncodeMonitor* monitor, PixelsAfterEncode after) {
-  if (output == nullptr) return false;
-  WebPConfig config;
-  if (!WebPConfigInit(&config)) return false;  // library and headers disagree
-  ApplyWriteConfig(&config, settings);
+namespace {
+
+// libwebp refuses a lossy picture whose first partition, the modes of every
+// macroblock, would pass 512 KiB (VP8_ENC_ERROR_PARTITION0_OVERFLOW): large
+// detailed photographs at high quality. Its remedy is partition_limit, which
+// makes the encoder spend fewer header bits on intra 4x4 modes; only methods
+// 2 and up weigh those bits (methods 0 and 1 pick the modes from the pixels
+// alone, whatever the limit), so an encode that overflows is made again at
+// method 2 at least, with these limits in turn, until one fits.
+constexpr int kPartitionLimits[] = {0, 30, 70, 100};
+
+// The monitor of the attempts of one encode. The first attempt's reports
+// pass as they are; a later attempt's run from what the bar shows to its
+// end, so the bar never runs backwards and the user can still stop a retry.
+class AttemptMonitor : public EncodeMonitor {
+ public:
+  explicit AttemptMonitor(EncodeMonitor* outer) : outer_(outer) {}
+
+  void StartAgain() { floor_ = highest_; }
+  bool Advance(int64_t done, int64_t total) override {
+    if (total > 0 && done >= 0 && done <= total) done = floor_ + done * (total - floor_) / total;
+    highest_ = std::max(highest_, done);
+    return outer_->Advance(done, total);
+  }
+  bool MayGoOn() override { return outer_->MayGoOn(); }
+
+ private:
+  EncodeMonitor* outer_;
+  int64_t floor_ = 0;
+  int64_t highest_ = 0;
+};
+
+// Runs encode(config, monitor), which answers true or leaves libwebp's
+// reason in *failure, and while that reason is a partition 0 overflow runs it
+// again with the remedy's settings in turn. *failure ends as the last
+// attempt's reason (VP8_ENC_OK when it failed for a reason of its own).
+template <typename Encode>
+bool EncodeFittingPartition0(const WebPConfig& config, EncodeMonitor* monitor,
+                             WebPEncodingError* failure, Encode encode) {
+  WebPEncodingError reason = VP8_ENC_OK;
+  AttemptMonitor attempts(monitor);
+  EncodeMonitor* const attempt_monitor = monitor != nullptr ? &attempts : nullptr;
+  bool encoded = encode(config, attempt_monitor, &reason);
+  const int method = std::max(config.method, 2);
+  for (const int limit : kPartitionLimits) {
+    if (encoded || reason != VP8_ENC_ERROR_PARTITION0_OVERFLOW) break;
+    if (method == config.method && limit <= config.partition_limit) continue;  // tried
+    WebPConfig remedy = config;
+    remedy.method = method;
+    remedy.partition_limit = limit;
+    attempts.StartAgain();
+    reason = VP8_ENC_OK;
+    encoded = encode(remedy, attempt_monitor, &reason);
+  }
+  if (failure != nullptr) *failure = encoded ? VP8_ENC_OK : reason;
+  return encoded;
+}
+
+bool EncodeStillWith(const WebPConfig& config, const PixelBuffer& buffer, WebPData* output,
+                     EncodeMonitor* monitor, PixelsAfterEncode after, WebPEncodingError* failure) {
   ScopedPicture picture;
   if (!picture.Init() || !PictureFromPixelBuffer(config, buffer, picture.get())) return false;
   // The file must not depend on the settings tried before on the same pixels.
@@ -91,7 +146,10 @@ bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPDat
     picture->progress_hook = ReportEncodeProgress;
     picture->user_data = monitor;
   }
-  if (!WebPEncode(&config, picture.get())) return false;  // the writer frees its partial output
+  if (!WebPEncode(&config, picture.get())) {  // the writer frees its partial output
+    *failure = picture->error_code;
+    return false;
+  }
   // The encoder need not report its last step; the host's bar ends full.
   if (monitor != nullptr && !monitor->Advance(kStillProgressTotal, kStillProgressTotal)) {
     return false;
@@ -99,6 +157,22 @@ bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPDat
   ReleaseWebPData(output);
   writer.ReleaseInto(output);
   return true;
+}
+
+}  // namespace
+
+bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
+                 EncodeMonitor* monitor, PixelsAfterEncode after, WebPEncodingError* failure) {
+  if (failure != nullptr) *failure = VP8_ENC_OK;
+  if (output == nullptr) return false;
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) return false;  // library and headers disagree
+  ApplyWriteConfig(&config, settings);
+  return EncodeFittingPartition0(
+      config, monitor, failure,
+      [&](const WebPConfig& attempt, EncodeMonitor* attempt_monitor, WebPEncodingError* reason) {
+        return EncodeStillWith(attempt, buffer, output, attempt_monitor, after, reason);
+      });
 }
 
 namespace {
@@ -111,34 +185,36 @@ int AskToGoOn(int, const WebPPicture* picture) {
 
 }  // namespace
 
-bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                     EncodeMonitor* monitor) {
-  if (frames == nullptr || frames->empty() || output == nullptr) return false;
-  WebPConfig config;
-  if (!WebPConfigInit(&config)) return false;
-  ApplyWriteConfig(&config, settings);
+namespace {
+
+bool EncodeAnimationWith(const WebPConfig& config, const FrameList& frames,
+                         const WriteConfig& settings, WebPData* output, EncodeMonitor* monitor,
+                         WebPEncodingError* failure) {
   ScopedPicture picture;
   if (!picture.Init()) return false;
   WebPAnimEncoderOptions options;
   if (!WebPAnimEncoderOptionsInit(&options)) return false;
   options.anim_params.loop_count = AnimationLoopCount(settings);
-  const PixelBuffer& first = frames->front().pixels;
+  const PixelBuffer& first = frames.front().pixels;
   AnimEncoderPtr encoder(WebPAnimEncoderNew(first.width, first.height, &options));
   if (!encoder) return false;
 
-  const int64_t total = AnimationProgressTotal(frames->size());
-  int64_t step = int64_t(frames->size());  // the frames were gathered before
+  const int64_t total = AnimationProgressTotal(frames.size());
+  int64_t step = int64_t(frames.size());  // the frames were gathered before
   auto advance = [&] { return monitor == nullptr || monitor->Advance(++step, total); };
   // The encoder takes 32-bit timestamps; the running sum is kept in 64 bits
   // so that a total past INT32_MAX fails here instead of wrapping.
   int64_t timestamp = 0;
-  for (const FrameBuffer& frame : *frames) {
+  for (const FrameBuffer& frame : frames) {
     if (!PictureFromPixelBuffer(config, frame.pixels, picture.get())) return false;
     if (monitor != nullptr) {
       picture->progress_hook = AskToGoOn;
       picture->user_data = monitor;
     }
+    // The encoder leaves its reason in the picture it was given (its own
+    // error text gives only the number).
     if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), static_cast<int>(timestamp), &config)) {
+      *failure = picture->error_code;
       return false;
     }
     timestamp += frame.duration_ms;
@@ -157,14 +233,36 @@ bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPD
   return true;
 }
 
+}  // namespace
+
+bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
+                     EncodeMonitor* monitor, WebPEncodingError* failure) {
+  if (failure != nullptr) *failure = VP8_ENC_OK;
+  if (frames == nullptr || frames->empty() || output == nullptr) return false;
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) return false;
+  ApplyWriteConfig(&config, settings);
+  // The encoder takes one frame at a time and cannot take one again, so a
+  // frame that overflows starts the whole animation again with the remedy,
+  // which then holds for every frame.
+  return EncodeFittingPartition0(
+      config, monitor, failure,
+      [&](const WebPConfig& attempt, EncodeMonitor* attempt_monitor, WebPEncodingError* reason) {
+        return EncodeAnimationWith(attempt, *frames, settings, output, attempt_monitor, reason);
+      });
+}
+
 bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                  EncodeMonitor* monitor, PixelsAfterEncode after) {
+                  EncodeMonitor* monitor, PixelsAfterEncode after, WebPEncodingError* failure) {
+  if (failure != nullptr) *failure = VP8_ENC_OK;
   if (frames == nullptr) return false;
   if (settings.animation) {
-    if (frames->empty() || !EncodeAnimation(frames, settings, output, monitor)) return false;
+    if (frames->empty() || !EncodeAnimation(frames, settings, output, monitor, failure)) {
+      return false;
+    }
   } else {
     if (frames->size() != 1 ||
-        !EncodeStill((*frames)[0].pixels, settings, output, monitor, after)) {
+        !EncodeStill((*frames)[0].pixels, settings, output, monitor, after, failure)) {
       return false;
     }
   }

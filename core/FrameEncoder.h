@@ -26,11 +26,20 @@ bool PictureFromPixelBuffer(const WebPConfig& config, const PixelBuffer& buffer,
 // (write start) need no copy.
 enum class PixelsAfterEncode { kEncodedAgain, kFreed };
 
+// The encoders below answer false with the output unchanged on failure, and
+// leave in *failure, if given, libwebp's reason: VP8_ENC_OK when the failure
+// was not the encoder's (a frame unfit for it, a library mismatch), and
+// VP8_ENC_ERROR_USER_ABORT when the monitor stopped it. A lossy encode that
+// overflows the format's first partition is made again with libwebp's
+// remedy for it (see FrameEncoder.cpp) before it counts as failed, so the
+// settings only change for a picture that would not encode with them.
+
 // With a monitor, the encoder reports its percentage to it and stops
 // (answering false, the output unchanged) as soon as the monitor says so.
 bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPData* output,
                  EncodeMonitor* monitor = nullptr,
-                 PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain);
+                 PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain,
+                 WebPEncodingError* failure = nullptr);
 
 // Replaces *output with the frame list as one animated WebP file with
 // cumulative timestamps. With a monitor, each frame encoded and the assembly
@@ -38,12 +47,14 @@ bool EncodeStill(const PixelBuffer& buffer, const WriteConfig& settings, WebPDat
 // to go on, and the encode stops (answering false, the output unchanged) as
 // soon as it says no.
 bool EncodeAnimation(const FrameList* frames, const WriteConfig& settings, WebPData* output,
-                     EncodeMonitor* monitor = nullptr);
+                     EncodeMonitor* monitor = nullptr, WebPEncodingError* failure = nullptr);
 
 // Replaces *output with `frames` encoded with `settings`: an animation of
 // them when settings.animation, else the still of the one frame the list must
 // hold. False also when the encoder gives no bytes. The monitor, if any, and
-// what becomes of the pixels afterwards are passed on to the encoder.
+// what becomes of the pixels afterwards are passed on to the encoder, and
+// its reason for a failure is left in *failure.
 bool EncodeFrames(const FrameList* frames, const WriteConfig& settings, WebPData* output,
                   EncodeMonitor* monitor = nullptr,
-                  PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain);
+                  PixelsAfterEncode after = PixelsAfterEncode::kEncodedAgain,
+                  WebPEncodingError* failure = nullptr);

@@ -1,6 +1,7 @@
 #include "core/WriteSelectors.h"
 
 #include "core/AnimationLength.h"
+#include "core/EncoderFailure.h"
 #include "core/FileAccess.h"
 #include "core/FrameEncoder.h"
 #include "core/HostBuffer.h"
@@ -15,15 +16,19 @@ bool HasBytes(const WebPData& file) { return file.bytes != nullptr && file.size 
 
 // Gathers the document (every layer as a frame, or the merged image) and
 // encodes it into data->encoded, showing the host's progress bar as it goes;
-// a cancel by the user ends it with userCanceledErr. The gathered pixels are
-// freed right after their one encode.
-void EncodeDocument(const FormatRecord* record, PluginData* data, int16_t* result) {
+// a cancel by the user ends it with userCanceledErr, a refusal by the encoder
+// with its reason in words. The gathered pixels are freed right after their
+// one encode.
+void EncodeDocument(FormatRecord* record, PluginData* data, int16_t* result) {
   HostProgress progress(record);
   FrameList frames;
   GatherDocumentFrames(record, data, result, data->write_config.animation, &frames, &progress);
-  const bool encoded = *result == noErr && EncodeFrames(&frames, data->write_config, &data->encoded,
-                                                        &progress, PixelsAfterEncode::kFreed);
+  WebPEncodingError failure = VP8_ENC_OK;
+  const bool encoded =
+      *result == noErr && EncodeFrames(&frames, data->write_config, &data->encoded, &progress,
+                                       PixelsAfterEncode::kFreed, &failure);
   if (*result == noErr && progress.cancelled()) *result = userCanceledErr;
+  if (!encoded) ReportEncoderRefusal(record, failure, result);
   if (*result == noErr && !encoded) *result = writErr;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/AnimationLength.h"
+#include "core/EncoderFailure.h"
 #include "core/ErrorString.h"
 #include "core/FrameLayerName.h"
 #include "core/HostList.h"
@@ -17,12 +18,6 @@ namespace {
 
 // The error string is a host byte string, so the text stays plain ASCII.
 constexpr char kNotRgbMessage[] = "Image > Mode is not RGB Color";
-
-// "WebP images can be at most 16383 x 16383 pixels"
-std::string TooLargeMessage() {
-  const std::string side = std::to_string(kMaxWebPDimension);
-  return "WebP images can be at most " + side + " x " + side + " pixels";
-}
 
 // RGB at any depth: a deep document may come as mode 3 with its depth, or
 // with the deep RGB mode numbers. `depth` says the bits either way.
@@ -42,7 +37,7 @@ void HandleOptionsPrepare(FormatRecord* record, PluginData*, int16_t* result) {
   // Refused here, before anything is gathered, rather than as an encoder
   // failure at write start that the host would show as a disk error.
   if (HostImageWidth(record) > kMaxWebPDimension || HostImageHeight(record) > kMaxWebPDimension) {
-    ReportErrorString(record, TooLargeMessage().c_str());
+    ReportErrorString(record, EncoderRefusalMessage(VP8_ENC_ERROR_BAD_DIMENSION).c_str());
     *result = errReportString;
     return;
   }

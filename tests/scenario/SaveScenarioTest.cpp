@@ -10,6 +10,7 @@
 
 #include "host/SaveSequence.h"
 #include "tests/scenario/ScenarioSupport.h"
+#include "tests/support/WebPContainer.h"
 
 namespace {
 
@@ -213,6 +214,37 @@ TEST(SaveScenario, WideDocumentsAndOlderHostsSave) {
     host.CheckTeardown();
     EXPECT_NO_HOST_VIOLATIONS(host);
   }
+}
+
+// A picture of the most detail at the highest lossy quality with Fastest:
+// libwebp's first try overflows the 512 KiB of the format's first partition
+// (the block modes), and the save encodes it again with libwebp's remedy.
+// The file decodes to the picture's size, the progress never runs back and
+// the file stays within the estimate (the host checks both).
+TEST(SaveScenario, APictureThatOverflowsTheFirstPartitionSaves) {
+  SimulatedHost host(ModuleUnderTest());
+  const int32_t side = 4096;
+  const Document document =
+      MakeDocument({RgbaImage{side, side, test_webp::SaturatedNoise(side, side, false)}},
+                   {u"Background"}, plugInModeRGBColor, 8);
+  const std::string path = WriteScratchFile("detail.webp", "");
+  ActionSaveSettings settings;
+  settings.quality = 97;
+  settings.compression = 0;
+  const SaveOutcome outcome = RunSave(host, ReplayedSaveRequest(document, path, settings));
+  ASSERT_EQ(outcome.result, 0) << outcome.failed_step << ": " << outcome.error_string;
+  EXPECT_EQ(outcome.file_problem, "");
+  const std::string file = FileBytes(path);
+  int width = 0;
+  int height = 0;
+  uint8_t* decoded =
+      WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &width, &height);
+  EXPECT_NE(decoded, nullptr);
+  WebPFree(decoded);
+  EXPECT_EQ(width, side);
+  EXPECT_EQ(height, side);
+  host.CheckTeardown();
+  EXPECT_NO_HOST_VIOLATIONS(host);
 }
 
 // Whether any plane of the merged image, or of any layer, still has pixels.

@@ -83,4 +83,23 @@ inline Bytes TestPattern(int width, int height) {
   return rgba;
 }
 
+// Every sample drawn from a fixed random sequence: the most detail a picture
+// can have. Opaque unless `translucent`, when alpha is drawn too.
+inline Bytes SaturatedNoise(int width, int height, bool translucent) {
+  Bytes rgba(size_t(width) * height * 4);
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    if (i % 8 == 0) {  // xorshift64
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+    }
+    rgba[i] = uint8_t(state >> (8 * (i % 8)));
+  }
+  if (!translucent) {
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  }
+  return rgba;
+}
+
 }  // namespace test_webp

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/EncodeMonitor.h"
+#include "core/EncoderFailure.h"
 #include "core/FrameEncoder.h"
+#include "tests/support/WebPContainer.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {
@@ -140,8 +143,12 @@ TEST(EncodeStill, ReplacesThePreviousFileAndRefusesUnsuitableBuffers) {
   FillPattern(&wide, 16384, 1);
   const WebPData kept = file;
   for (const PixelBuffer* bad : {&three, &deep, &wide}) {
-    EXPECT_FALSE(EncodeStill(*bad, settings, &file));
+    WebPEncodingError failure = VP8_ENC_ERROR_LAST;
+    EXPECT_FALSE(
+        EncodeStill(*bad, settings, &file, nullptr, PixelsAfterEncode::kEncodedAgain, &failure));
     EXPECT_EQ(file.bytes, kept.bytes);  // a failure leaves the output as it was
+    // Only the picture past the format's size is the encoder's refusal.
+    EXPECT_EQ(failure, bad == &wide ? VP8_ENC_ERROR_BAD_DIMENSION : VP8_ENC_OK);
   }
   EXPECT_FALSE(EncodeStill(PixelBuffer{}, settings, &file));
   ReleaseWebPData(&file);
@@ -317,6 +324,73 @@ TEST(EncodeAnimation, FailsOnBadFramesAndBeforeTheTimestampOverflows) {
   ReleaseWebPData(&file);
   ClearFrameList(&frames);
   EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+// A frame that libwebp's first try cannot fit into the 512 KiB of the
+// format's first partition (the most detail at the highest lossy quality
+// with Fastest; the save scenarios save such a still) starts the animation
+// again with libwebp's remedy, and the file holds the frame.
+TEST(EncodeAnimation, AFrameThatOverflowsTheFirstPartitionIsEncodedAgain) {
+  SaveTestHost host;
+  constexpr int32_t kSide = 4096;
+  FrameList frames;
+  ResizeFrameList(&frames, 1);
+  ASSERT_TRUE(AllocatePixelBuffer(&frames[0].pixels, kSide, kSide, 4, 8));
+  const test_webp::Bytes noise = test_webp::SaturatedNoise(kSide, kSide, false);
+  std::memcpy(frames[0].pixels.data, noise.data(), noise.size());
+  frames[0].duration_ms = 100;
+  WriteConfig settings;
+  settings.quality = 97;
+  settings.compression = 0;
+  settings.animation = true;
+  WebPData file{nullptr, 0};
+  WebPEncodingError failure = VP8_ENC_ERROR_LAST;
+  ASSERT_TRUE(EncodeAnimation(&frames, settings, &file, nullptr, &failure));
+  EXPECT_EQ(failure, VP8_ENC_OK);
+  const DecodedAnimation decoded = DecodeAnimation(file);
+  EXPECT_EQ(decoded.frames, 1);
+  ASSERT_EQ(decoded.canvases.size(), 1u);
+  EXPECT_EQ(decoded.canvases[0].size(), noise.size());
+  ReleaseWebPData(&file);
+  ClearFrameList(&frames);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+// What reaches the host when the encoder refuses: its reason in words and
+// errReportString; a stop that was asked for, or a failure that was not the
+// encoder's, leaves the result to the caller, and a result already set stays.
+TEST(EncoderRefusal, IsReportedInWordsUnlessItWasAStop) {
+  struct Case {
+    WebPEncodingError reason;
+    int16_t before;
+    int16_t after;
+    const char* words;  // the start of the message, or "" for none
+  };
+  const Case cases[] = {
+      {VP8_ENC_ERROR_PARTITION0_OVERFLOW, noErr, errReportString,
+       "The image has too much detail for WebP at this quality"},
+      {VP8_ENC_ERROR_BAD_DIMENSION, noErr, errReportString,
+       "WebP images can be at most 16383 x 16383 pixels"},
+      {VP8_ENC_ERROR_OUT_OF_MEMORY, noErr, errReportString, "The WebP encoder ran out of memory"},
+      {VP8_ENC_ERROR_USER_ABORT, noErr, noErr, ""},
+      {VP8_ENC_OK, noErr, noErr, ""},
+      {VP8_ENC_ERROR_PARTITION0_OVERFLOW, userCanceledErr, userCanceledErr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Str255 text = {};
+    FormatRecord record{};
+    record.errorString = &text;
+    int16_t result = c.before;
+    ReportEncoderRefusal(&record, c.reason, &result);
+    EXPECT_EQ(result, c.after);
+    const std::string shown(reinterpret_cast<const char*>(text + 1), text[0]);
+    if (c.words[0] == 0) {
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_EQ(shown.substr(0, std::strlen(c.words)), c.words);
+    }
+  }
 }
 
 // Says no from the first question of the kind it is told to refuse; counts

@@ -7,6 +7,8 @@
 #include "core/FrameEncoder.h"
 #include "core/MetadataExport.h"
 #include "plugin/PreviewImages.h"
+#include "plugin/PreviewText.h"
+#include "tests/support/WebPContainer.h"
 #include "tests/unit/SaveTestHost.h"
 
 namespace {
@@ -104,6 +106,33 @@ TEST(PreviewImages, StillPreviewIsTheWholeFileWithMetadataDecodedBack) {
   EXPECT_EQ(std::memcmp(written.bytes, encoded.bytes, encoded.size), 0);
 
   ReleaseWebPData(&written);
+  ReleasePreviewJobImages(&images);
+  ClearFrameList(&frames);
+  EXPECT_EQ(host.live_buffers(), 0u);
+}
+
+// A picture that libwebp's first try cannot fit into the format's first
+// partition (the save scenarios save it) is encoded again with libwebp's
+// remedy in the preview too, which then shows the file's size.
+TEST(PreviewImages, APictureThatOverflowsTheFirstPartitionShowsASize) {
+  SaveTestHost host;
+  Slots metadata("");
+  constexpr int32_t kSide = 4096;
+  FrameList frames;
+  ResizeFrameList(&frames, 1);
+  ASSERT_TRUE(AllocatePixelBuffer(&frames[0].pixels, kSide, kSide, 4, 8));
+  const test_webp::Bytes noise = test_webp::SaturatedNoise(kSide, kSide, false);
+  std::memcpy(frames[0].pixels.data, noise.data(), noise.size());
+  WriteConfig settings;
+  settings.quality = 97;
+  settings.compression = 0;
+  PreviewJobImages images;
+  ASSERT_TRUE(Compute(frames, settings, metadata.slots, &images));
+  ASSERT_EQ(images.frame_count, 1u);
+  // Noise takes more room than its pixels: tens of megabytes.
+  const std::string caption = PreviewSizeCaption(images.file.size);
+  EXPECT_EQ(caption.substr(0, 9), "Preview: ") << caption;
+  EXPECT_EQ(caption.substr(caption.size() - 3), " MB") << caption;
   ReleasePreviewJobImages(&images);
   ClearFrameList(&frames);
   EXPECT_EQ(host.live_buffers(), 0u);
