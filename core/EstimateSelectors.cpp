@@ -1,10 +1,13 @@
 #include "core/EstimateSelectors.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/FrameEncoder.h"
+#include "core/ImageGathering.h"
 #include "core/MetadataExport.h"
 #include "core/PlaneLayout.h"
+#include "interface/FormatLimits.h"
 
 namespace {
 
@@ -52,7 +55,8 @@ uint64_t LosslessPlaneBound(uint64_t pixels, uint64_t samples_per_pixel) {
 // The most one picture of the document costs. Every frame of an animation is
 // gathered from its layer with its transparency, and the animation encoder
 // makes unchanged pixels transparent, so a frame may have alpha whatever the
-// merged image has; a still has it when the merged image does.
+// merged image has; a still has it when gathering finds it in the merged
+// image's lists, which a host may describe with three planes.
 uint64_t PictureBound(const FormatRecord* record, const WriteConfig& settings) {
   const uint64_t width = Count(HostImageWidth(record));
   const uint64_t height = Count(HostImageHeight(record));
@@ -63,17 +67,23 @@ uint64_t PictureBound(const FormatRecord* record, const WriteConfig& settings) {
   } else {
     bytes = SaturatingProduct(SaturatingProduct(Macroblocks(width), Macroblocks(height)),
                               kLossyMacroblockBytes);
-    const bool alpha = settings.animation || record->planes > 3;
+    const bool alpha = settings.animation || record->planes > 3 || MergedImageHasAlpha(record);
     if (alpha) bytes = SaturatingSum(bytes, LosslessPlaneBound(pixels, 1));
   }
   return SaturatingSum(bytes, kPictureHeaderBytes);
 }
 
-// The frames an animation is saved with: one for each layer, counted where
-// gathering counts them. The record's layer count need not be filled yet.
+// The frames an animation is saved with, one for each layer: the larger of
+// the descriptor's count, which gathering takes, and the record's layerData,
+// which the host sets to the number of layers before write start (either may
+// be missing at this call). No animation has more than the frames gathering
+// takes at the most.
 uint64_t FrameCount(const FormatRecord* record, const WriteConfig& settings) {
   if (!settings.animation) return 1;
-  return record->documentInfo != nullptr ? Count(record->documentInfo->layerCount) : 0;
+  const uint64_t described =
+      record->documentInfo != nullptr ? Count(record->documentInfo->layerCount) : 0;
+  const uint64_t layers = std::max<uint64_t>(described, record->layerData);
+  return std::min<uint64_t>(layers, kMaxAnimationFrames);
 }
 
 }  // namespace

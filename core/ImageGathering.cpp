@@ -141,6 +141,12 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
   }
 }
 
+bool MergedImageHasAlpha(const FormatRecord* record) {
+  const ReadImageDocumentDesc* document = record != nullptr ? record->documentInfo : nullptr;
+  return document != nullptr &&
+         FindChannelKinds(document->mergedCompositeChannels, document->mergedTransparency).alpha;
+}
+
 void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* result,
                        PixelBuffer* output) {
   const ReadImageDocumentDesc* document = record != nullptr ? record->documentInfo : nullptr;

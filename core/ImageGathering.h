@@ -11,6 +11,9 @@ void ReadImage(PluginData* data, int16_t* result, const ReadChannelDesc* composi
                PixelBuffer* output);
 void GatherMergedImage(const FormatRecord* record, PluginData* data, int16_t* result,
                        PixelBuffer* output);
+// Whether gathering the merged image reads alpha: any transparency or mask
+// channel in its lists, whatever the record's plane count says.
+bool MergedImageHasAlpha(const FormatRecord* record);
 // With a progress reporter, each frame gathered is reported to the host, and
 // a cancel by the user ends the gathering with userCanceledErr.
 void GatherLayerFrames(const FormatRecord* record, PluginData* data, int16_t* result,

@@ -92,6 +92,9 @@ struct CostlySave {
   int32_t frames = 1;
   size_t metadata_bytes = 0;  // EXIF, XMP and profile of this size each, all kept
   bool record_without_layer_count = false;
+  // The record's plane count as a host may give it, whatever the merged
+  // image's transparency: 0 leaves the host's.
+  int16_t record_planes = 0;
 };
 
 void PrintTo(const CostlySave& c, std::ostream* os) { *os << c.name; }
@@ -141,6 +144,8 @@ std::vector<CostlySave> CostlySaves() {
   }
   saves.push_back({"AnimationWithoutTheRecordsLayerCount", 64, 64, Content::kSaturatedNoise,
                    Alpha::kUniformNoise, 97, 0, 20, 0, true});
+  saves.push_back({"TransparentStillOnARecordOfThreePlanes", 1024, 1024, Content::kSaturatedNoise,
+                   Alpha::kUniformNoise, 97, 0, 1, 0, false, 3});
   saves.push_back(
       {"BigMetadataOnAStill", 2, 2, Content::kSaturatedNoise, Alpha::kOpaque, 75, 1, 1, 1 << 20});
   saves.push_back({"BigOddMetadataOnAnAnimation", 8, 8, Content::kSaturatedNoise,
@@ -181,6 +186,9 @@ TEST_P(SaveWithinEstimate, TheFileIsNoLargerThanTheEstimate) {
                           ActionSaveSettings{c.quality, c.compression, kept, kept, kept, true});
   if (c.record_without_layer_count)
     request.adjust_record = [](FormatRecord& r) { r.layerData = 0; };
+  if (c.record_planes != 0) {
+    request.adjust_record = [planes = c.record_planes](FormatRecord& r) { r.planes = planes; };
+  }
   const SaveOutcome outcome = RunSave(host, request);
   ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
   EXPECT_EQ(outcome.file_problem, "");

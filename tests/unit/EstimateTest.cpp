@@ -16,10 +16,12 @@ struct EstimateCase {
   int16_t planes;
   int16_t plane_bytes;
   bool animation;
-  int32_t layers;   // the document descriptor's count; the record's stays 0
+  int32_t layers;   // the document descriptor's count
   int32_t quality;  // 98 and above: lossless
   int32_t expected_max;
   bool descriptor = true;
+  uint32_t layer_data = 0;           // the record's count of layers
+  bool merged_transparency = false;  // the descriptor's merged image has a transparency channel
 };
 
 void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
@@ -41,7 +43,16 @@ const EstimateCase kCases[] = {
     {"AnimationFramesCarryAlpha", 100, 50, 3, 1, true, 3, 75,
      3 * (7 * 4 * 1024 + 5000 + 1024 + 200)},
     {"LosslessAnimation", 100, 50, 3, 1, true, 3, 100, 3 * (4 * 5000 + 1024 + 200)},
-    {"AnimationWithoutADescriptorIsTheMinimum", 100, 50, 3, 1, true, 0, 75, 20, false},
+    // A host may describe the merged image's transparency with three planes.
+    {"TransparencyOnThreePlanesAddsTheAlphaPlane", 100, 50, 3, 1, false, 1, 75,
+     7 * 4 * 1024 + 5000 + 1024 + 200, true, 0, true},
+    // The host sets the record's count before write start, the descriptor
+    // may lack it or be missing: the larger counts.
+    {"AnimationOfTheRecordsLayersWithoutADescriptor", 100, 50, 3, 1, true, 0, 75,
+     3 * (7 * 4 * 1024 + 5000 + 1024 + 200), false, 3},
+    {"TheRecordsLargerCountCounts", 100, 50, 3, 1, true, 2, 100, 3 * (4 * 5000 + 1024 + 200), true,
+     3},
+    {"AnimationWithoutAnyCountIsTheMinimum", 100, 50, 3, 1, true, 0, 75, 20, false},
     {"AnimationOfNoLayersIsTheMinimum", 100, 50, 3, 1, true, 0, 75, 20},
     {"AnimationPastTheField", 4000, 4000, 4, 1, true, 4095, 75, INT32_MAX},
     {"OnePixelLossless", 1, 1, 3, 1, false, 1, 100, 4 + 1024 + 200},
@@ -62,7 +73,11 @@ TEST_P(EstimateStart, BoundsTheFileByTheDocumentSize) {
   data.write_config.quality = c.quality;
   ReadImageDocumentDesc document{};
   document.layerCount = c.layers;
+  ReadChannelDesc transparency{};
+  transparency.channelType = ctTransparency;
+  if (c.merged_transparency) document.mergedTransparency = &transparency;
   FormatRecord record{};
+  record.layerData = c.layer_data;
   record.HostSupports32BitCoordinates = 1;
   record.imageSize32 = VPoint{c.height, c.width};
   record.planes = c.planes;
