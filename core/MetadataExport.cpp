@@ -10,6 +10,12 @@
 
 namespace {
 
+// Whether the suite has every routine that reading a handle from the host
+// takes: it is measured, locked and disposed of.
+bool HandleSuiteReadsHandles(const PSHandleSuite2* handles) {
+  return handles->Dispose != nullptr && handles->GetSize != nullptr && handles->SetLock != nullptr;
+}
+
 // Copies `size` bytes into a fresh payload owned by the slot.
 OSErr CopyIntoSlot(const void* bytes, size_t size, MetadataSlot* slot) {
   uint8_t* copy = static_cast<uint8_t*>(WebPMalloc(size));
@@ -25,19 +31,17 @@ OSErr CollectColorProfile(const FormatRecord* record, MetadataSlot* slot) {
   const HandleProcs* procs = LockingHandleProcs(record);
   if (procs == nullptr) return noErr;
   // Acquired before the lock so that a missing suite leaves nothing locked.
+  // The size field is the host's word: the copy never passes the handle's
+  // end, so without a way to measure it the profile is left out.
   const PSHandleSuite2* handles = record->iCCprofileSize > 0 ? HandleSuite() : nullptr;
+  if (handles != nullptr && !HandleSuiteReadsHandles(handles)) return noErr;
   const Ptr bytes = procs->lockProc(record->iCCprofileData, false);
   if (bytes == nullptr) return vLckdErr;
   OSErr result = noErr;
   if (handles != nullptr) {
-    // The size field is the host's word; never copy past the handle's end.
-    if (handles->GetSize == nullptr) {
-      result = errPlugInHostInsufficient;
-    } else {
-      const int32_t real_size = handles->GetSize(record->iCCprofileData);
-      const int32_t size = real_size < record->iCCprofileSize ? real_size : record->iCCprofileSize;
-      if (size > 0) result = CopyIntoSlot(bytes, static_cast<size_t>(size), slot);
-    }
+    const int32_t real_size = handles->GetSize(record->iCCprofileData);
+    const int32_t size = real_size < record->iCCprofileSize ? real_size : record->iCCprofileSize;
+    if (size > 0) result = CopyIntoSlot(bytes, static_cast<size_t>(size), slot);
   }
   procs->unlockProc(record->iCCprofileData);
   return result;
@@ -64,16 +68,12 @@ OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot) {
   if (!TableHasRoutine(properties, &PropertyProcs::getPropertyProc)) return noErr;
   // The Handle suite and every routine it needs here are checked before the
   // host hands over a handle: were one missing afterwards, the handle could
-  // not be read or given back. Without them the host is only asked whether
-  // the property is there, which hands over no handle: a document without
-  // it saves, one with it cannot.
+  // not be read or given back. Without them the property is not asked for
+  // at all (it is complex only, so there is no asking whether it is there
+  // without taking its handle); a save that keeps metadata is then refused
+  // by RefuseKeptMetadataWithoutHandles.
   const PSHandleSuite2* handles = HandleSuite();
-  if (handles->Dispose == nullptr || handles->GetSize == nullptr || handles->SetLock == nullptr) {
-    intptr_t simple = 0;
-    const bool present =
-        properties->getPropertyProc(kPhotoshopSignature, key, 0, &simple, nullptr) == noErr;
-    return present ? errPlugInHostInsufficient : noErr;
-  }
+  if (!HandleSuiteReadsHandles(handles)) return noErr;
   Handle handle = nullptr;
   const OSErr error = properties->getPropertyProc(kPhotoshopSignature, key, 0, nullptr, &handle);
   if (handle == nullptr) return noErr;
@@ -99,6 +99,11 @@ OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSl
   result = FetchDocumentProperty(kXmpProperty, &slots[kXmpSlot]);
   if (result != noErr) return result;
   return CollectColorProfile(record, &slots[kIccSlot]);
+}
+
+OSErr RefuseKeptMetadataWithoutHandles(const WriteConfig& settings) {
+  const bool keeps = settings.keep_exif || settings.keep_xmp || settings.keep_color_profile;
+  return keeps && !HandleSuiteReadsHandles(HandleSuite()) ? errPlugInHostInsufficient : noErr;
 }
 
 bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],

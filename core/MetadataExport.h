@@ -4,8 +4,15 @@
 
 #include "core/PluginData.h"
 
+// With a Handle suite that lacks Dispose, GetSize or SetLock, nothing is
+// collected (see RefuseKeptMetadataWithoutHandles).
 OSErr CollectMetadata(const FormatRecord* record, MetadataSlot slots[kMetadataSlotCount]);
 OSErr FetchDocumentProperty(FourCharCode key, MetadataSlot* slot);
+// A host whose Handle suite lacks Dispose, GetSize or SetLock hands over no
+// metadata that the plug-in could read, nor says whether there is any: once
+// the settings are settled, a save that keeps any of it is refused with
+// errPlugInHostInsufficient, and one that keeps none goes on.
+OSErr RefuseKeptMetadataWithoutHandles(const WriteConfig& settings);
 bool AddMetadataChunks(const WriteConfig& settings, const MetadataSlot slots[kMetadataSlotCount],
                        WebPData* file);
 // Gives an animated file of the animation encoder the loop count of

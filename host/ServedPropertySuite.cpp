@@ -1,5 +1,6 @@
 #include "host/ServedTables.h"
 #include "host/SimulatedHost.h"
+#include "interface/HostKeys.h"
 
 namespace {
 
@@ -16,6 +17,14 @@ OSErr GetProperty(FourCharCode signature, FourCharCode key, int32_t index, intpt
   const ServedCall call =
       ServeCall(HostCall::kPropertyGet, kPIPropertySuite, PropertyDetail(key, index));
   if (call.host == nullptr || call.fail) return OSErr(call.error);
+  // The document's EXIF and XMP are complex only: the vendor documents no
+  // simple answer for them, so a call without a handle to take is the
+  // plug-in's fault, whatever a host might answer.
+  if (complex == nullptr && (key == kExifProperty || key == kXmpProperty)) {
+    call.host->violations().Add("Property.Get of the complex " + PropertyDetail(key, index) +
+                                " without a handle to take it");
+    return paramErr;
+  }
   const std::string* value = call.host->properties().Find(key);
   if (signature != kPhotoshopSignature || index != 0 || value == nullptr) return paramErr;
   if (simple != nullptr) *simple = 0;

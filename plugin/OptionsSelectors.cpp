@@ -74,8 +74,12 @@ void HandleOptionsStart(FormatRecord* record, PluginData* data, int16_t* result,
                           record->depth != 8, &data->encoded, record->displayPixels)) {
       *result = userCanceledErr;
     }
-    if (*result != noErr) ReleaseWebPData(&data->encoded);
   }
-  if (*result != noErr) ClearMetadataSlots(data->metadata);
+  // The Keep boxes are settled only now: the dialog may have changed them.
+  if (*result == noErr) *result = RefuseKeptMetadataWithoutHandles(settings);
+  if (*result != noErr) {
+    ReleaseWebPData(&data->encoded);
+    ClearMetadataSlots(data->metadata);
+  }
   record->data = nullptr;
 }

@@ -18,6 +18,8 @@ namespace {
 enum class Run { kOpen, kSave };
 // What the saved document carries for options start to collect.
 enum class Carried { kExifAndProfile, kProfile, kNothing };
+// What the action's descriptor keeps, when the host hands one over.
+enum class Keep { kNothing, kExif, kProfile };
 
 struct ShortTable {
   const char* name;
@@ -32,6 +34,7 @@ struct ShortTable {
   // A save: whether the host hands over an action's descriptor.
   bool scripted = true;
   Carried carried = Carried::kExifAndProfile;
+  Keep keep = Keep::kNothing;
 };
 
 void PrintTo(const ShortTable& c, std::ostream* os) { *os << c.name; }
@@ -65,34 +68,43 @@ const ShortTable kShortTables[] = {
      },
      errPlugInHostInsufficient, "write finish"},
     // Refused before the host hands over any handle, which could not be
-    // given back: on open (EXIF to set) and on save (EXIF to fetch, no
-    // descriptor that would be refused first).
+    // given back: on open (EXIF to set).
     {"HandleSuiteWithoutDisposeOnOpen", Run::kOpen,
      [](FormatRecord&) { SimulatedHost::Current()->handle_suite().Dispose = nullptr; },
      errPlugInHostInsufficient, ""},
-    {"HandleSuiteWithoutDisposeOnSave", Run::kSave,
-     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().Dispose = nullptr; },
-     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
-    {"HandleSuiteWithoutGetSizeOnSave", Run::kSave,
-     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
-     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
-    {"HandleSuiteWithoutSetLockOnSave", Run::kSave,
-     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().SetLock = nullptr; },
-     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false},
-    // The profile's size is bounded by its handle's.
-    {"HandleSuiteWithoutGetSizeOnSaveOfAProfile", Run::kSave,
-     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
-     errPlugInHostInsufficient, "options start", true, true, /*scripted=*/false, Carried::kProfile},
-    // A document with nothing to collect takes no handle, and saves.
-    {"HandleSuiteWithoutDisposeOnSaveOfNothing", Run::kSave,
+    // On save the host is not asked for any metadata (asking whether it is
+    // there takes its handle, which could not be read or given back): with
+    // every Keep box off the save stands without it, with any Keep box on
+    // it is refused, whether the document carries metadata or not. An
+    // action's descriptor (which sets a Keep box) needs Dispose itself.
+    {"HandleSuiteWithoutDisposeKeepingNothing", Run::kSave,
      [](FormatRecord&) { SimulatedHost::Current()->handle_suite().Dispose = nullptr; }, noErr, "",
-     true, true, /*scripted=*/false, Carried::kNothing},
-    {"HandleSuiteWithoutGetSizeOnSaveOfNothing", Run::kSave,
+     true, true, /*scripted=*/false},
+    {"HandleSuiteWithoutGetSizeKeepingNothing", Run::kSave,
      [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; }, noErr, "",
-     true, true, /*scripted=*/false, Carried::kNothing},
-    {"HandleSuiteWithoutSetLockOnSaveOfNothing", Run::kSave,
+     true, true, /*scripted=*/false},
+    {"HandleSuiteWithoutSetLockKeepingNothing", Run::kSave,
      [](FormatRecord&) { SimulatedHost::Current()->handle_suite().SetLock = nullptr; }, noErr, "",
-     true, true, /*scripted=*/false, Carried::kNothing},
+     true, true, /*scripted=*/false},
+    {"HandleSuiteWithoutGetSizeKeepingExif", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, true, Carried::kExifAndProfile,
+     Keep::kExif},
+    {"HandleSuiteWithoutSetLockKeepingExif", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().SetLock = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, true, Carried::kExifAndProfile,
+     Keep::kExif},
+    {"HandleSuiteWithoutSetLockKeepingExifOfNothing", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().SetLock = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, true, Carried::kNothing, Keep::kExif},
+    // The profile's size is bounded by its handle's.
+    {"HandleSuiteWithoutGetSizeKeepingTheProfile", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; },
+     errPlugInHostInsufficient, "options start", true, true, true, Carried::kProfile,
+     Keep::kProfile},
+    {"HandleSuiteWithoutGetSizeOnSaveOfAProfile", Run::kSave,
+     [](FormatRecord&) { SimulatedHost::Current()->handle_suite().GetSize = nullptr; }, noErr, "",
+     true, true, /*scripted=*/false, Carried::kProfile},
 };
 
 class RoutineTableTooShort : public testing::TestWithParam<ShortTable> {};
@@ -122,7 +134,11 @@ TEST_P(RoutineTableTooShort, EndsWithTheNamedResultAndLeavesNothingBehind) {
     if (c.carried == Carried::kExifAndProfile) document.properties[MakeFourCC("EXIF")] = "exif";
     document.has_color_profile = c.carried != Carried::kNothing;
     document.color_profile = "profile";
-    SaveRequest request = ReplayedSaveRequest(document, WriteScratchFile("short-table.webp", ""));
+    ActionSaveSettings settings;
+    settings.keep_exif = c.keep == Keep::kExif;
+    settings.keep_color_profile = c.keep == Keep::kProfile;
+    SaveRequest request =
+        ReplayedSaveRequest(document, WriteScratchFile("short-table.webp", ""), settings);
     request.has_descriptor = c.scripted;
     request.adjust_record = c.cut;
     const SaveOutcome outcome = RunSave(host, request);
