@@ -24,6 +24,10 @@ neither needs a file from outside the repository.
                                    20000 x 20000
       large-canvas.webp            the same claiming 4000 x 4000: an open
                                    that takes seconds
+      nul-tag.webp, ff-tag.webp    a chunk tagged with a NUL or 0xFF bytes
+                                   whose size passes the file's end
+      empty-chunk.webp             a VP8 chunk of no bytes
+      cut-header.webp              a file that ends inside a chunk header
       lossless.webp                cwebp -lossless: the first frame
       mixed.webp                   img2webp: the first frame lossy, the
                                    second lossless, played 3 times
@@ -117,6 +121,15 @@ def write_damaged(out):
     (out / "corrupt.webp").write_bytes(bytes(metadata))
     (out / "huge-canvas.webp").write_bytes(with_canvas(animation, 20000))
     (out / "large-canvas.webp").write_bytes(with_canvas(animation, 4000))
+    # Containers of one chunk header, for what the messages say of a chunk.
+    (out / "nul-tag.webp").write_bytes(riff(b"VP\0X" + struct.pack("<I", 100)))
+    (out / "ff-tag.webp").write_bytes(riff(b"\xff\xffAB" + struct.pack("<I", 100)))
+    (out / "empty-chunk.webp").write_bytes(riff(b"VP8 " + struct.pack("<I", 0)))
+    (out / "cut-header.webp").write_bytes(riff(b"VP8 \x10\x00"))
+
+
+def riff(body):
+    return b"RIFF" + struct.pack("<I", len(body) + 4) + b"WEBP" + body
 
 
 def with_canvas(animation, side):

@@ -25,6 +25,39 @@ uint32_t ReadLittleEndian32(const std::string& bytes, size_t offset) {
 constexpr size_t kRiffHeaderBytes = 12;  // "RIFF", size, "WEBP"
 constexpr size_t kChunkHeaderBytes = 8;  // fourcc, size
 
+// The chunk tag at `offset` as a message shows it: quoted, each byte that is
+// not printable ASCII (and the quote and backslash) escaped as C does, so
+// that a NUL cuts no message short and no byte reaches the terminal raw; the
+// bytes the file holds of it, when it ends inside the tag.
+std::string ChunkTagText(const std::string& bytes, size_t offset) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "'";
+  for (size_t i = offset; i < offset + 4 && i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\\' || byte == '\'') {
+      text += '\\';
+      text += char(byte);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      text += char(byte);
+    } else {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    }
+  }
+  return text + "'";
+}
+
+// The chunks of the WebP container, each of which holds at least one byte.
+bool IsFormatChunk(const std::string& bytes, size_t offset) {
+  static constexpr const char* kTags[] = {"VP8 ", "VP8L", "VP8X", "ALPH", "ANIM",
+                                          "ANMF", "ICCP", "EXIF", "XMP "};
+  for (const char* tag : kTags) {
+    if (bytes.compare(offset, 4, tag) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadContainerFacts(const std::string& bytes, ContainerFacts* facts) {
@@ -58,28 +91,38 @@ std::string DescribeDamage(const std::string& bytes) {
     return "not a RIFF/WEBP file";
   }
   const uint64_t claimed = uint64_t(ReadLittleEndian32(bytes, 4)) + 8;
+  const uint64_t length = bytes.size();
   const std::string sizes = "the RIFF header gives " + std::to_string(claimed) +
-                            " bytes, the file has " + std::to_string(bytes.size());
-  if (claimed > bytes.size()) return "truncated: " + sizes;
-  // The chunks, each padded to an even size, must fill the RIFF size.
+                            " bytes, the file has " + std::to_string(length);
+  if (claimed > length) return "truncated: " + sizes;
+  // The chunks, each padded to an even size, must fill the RIFF size. A
+  // chunk that passes it is cut short when its bytes also pass the file's
+  // end, else the RIFF size is wrong.
+  auto past_the_end = [&](const std::string& what, uint64_t needed, uint64_t end) {
+    if (needed > length) {
+      return "truncated: " + what + " needs " + std::to_string(needed) + " bytes, the file has " +
+             std::to_string(length);
+    }
+    return "wrong RIFF size: " + what + " ends at byte " + std::to_string(end) + ", " + sizes;
+  };
+  std::string first_empty;  // a chunk of the format's own that holds nothing
   uint64_t offset = kRiffHeaderBytes;
-  while (offset + kChunkHeaderBytes <= claimed) {
+  while (offset < claimed) {
+    const std::string chunk =
+        "chunk " + ChunkTagText(bytes, size_t(offset)) + " at byte " + std::to_string(offset);
+    const uint64_t header_end = offset + kChunkHeaderBytes;
+    if (header_end > claimed) return past_the_end("the header of " + chunk, header_end, header_end);
     const uint64_t size = ReadLittleEndian32(bytes, size_t(offset) + 4);
-    const uint64_t end = offset + kChunkHeaderBytes + size + (size & 1);
+    const uint64_t end = header_end + size + (size & 1);
     if (end > claimed) {
-      const std::string chunk = bytes.substr(size_t(offset), 4);
-      if (offset + kChunkHeaderBytes + size > bytes.size()) {
-        return "truncated: chunk '" + chunk + "' needs " +
-               std::to_string(offset + kChunkHeaderBytes + size) + " bytes, the file has " +
-               std::to_string(bytes.size());
-      }
-      return "wrong RIFF size: chunk '" + chunk + "' ends at byte " + std::to_string(end) + ", " +
-             sizes;
+      return past_the_end(chunk + " declares " + std::to_string(size) + " bytes and",
+                          header_end + size, end);
+    }
+    if (size == 0 && first_empty.empty() && IsFormatChunk(bytes, size_t(offset))) {
+      first_empty = chunk;
     }
     offset = end;
   }
-  if (offset != claimed) {
-    return "wrong RIFF size: its chunks end at byte " + std::to_string(offset) + ", " + sizes;
-  }
+  if (!first_empty.empty()) return "empty " + first_empty + ": it holds no data";
   return "corrupt bitstream: the container is whole, the image data in it is not";
 }
