@@ -167,3 +167,16 @@ bash "$lumivane_root/scripts/wine-run.sh" --cleanup "$wine_state"
 [[ -f $uninstaller ]] || fail "the signed installer wrote no uninstaller"
 verify "$uninstaller" "the uninstaller"
 echo "every signature verifies: both modules, the installer and its uninstaller"
+
+# A wrong password stops the signing and leaves the file as it was, rather
+# than let an unsigned file pass for a signed one.
+echo "not the password" >"$certificate/wrong-password"
+cp "${unpacked[x64]}/Lumivane.8bi" "$work/wrong-password.8bi"
+if LUMIVANE_SIGN_PKCS12=$certificate/certificate.p12 \
+  LUMIVANE_SIGN_PASSWORD_FILE=$certificate/wrong-password \
+  bash "$lumivane_root/scripts/sign.sh" "$work/wrong-password.8bi" 2>/dev/null; then
+  fail "a wrong password signed the module"
+fi
+cmp -s "$work/wrong-password.8bi" "${unpacked[x64]}/Lumivane.8bi" ||
+  fail "signing with a wrong password changed the module"
+echo "a wrong password stops the signing and changes nothing"
