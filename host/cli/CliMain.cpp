@@ -3,6 +3,7 @@
 
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <sstream>
@@ -110,8 +111,10 @@ int main(int argc, char** argv) {
   AddOpenCommand(app, context);
   AddSaveCommand(app, context);
   app.parse_complete_callback([&app] {
-    const std::vector<std::string> extras = app.remaining(true);
-    if (extras.empty()) return;
+    // "--", which ends the options, is kept among the extras but not counted.
+    if (app.remaining_size(true) == 0) return;
+    std::vector<std::string> extras = app.remaining(true);
+    extras.erase(std::remove(extras.begin(), extras.end(), "--"), extras.end());
     throw CLI::ParseError(std::string(extras.size() == 1 ? "The following argument was"
                                                          : "The following arguments were") +
                               " not expected: " + CLI::detail::join(extras, " "),

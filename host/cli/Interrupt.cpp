@@ -27,15 +27,12 @@ extern "C" void OnInterrupt(int signal) {
   }
   g_signal = signal;
   // Handlers on Windows are reset by each delivery.
-  std::signal(signal, OnInterrupt);
+  CatchInterrupts(OnInterrupt);
 }
 
 }  // namespace
 
-void InstallInterruptHandlers() {
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-}
+void InstallInterruptHandlers() { CatchInterrupts(OnInterrupt); }
 
 bool InterruptRequested() { return g_signal != 0; }
 
