@@ -23,7 +23,9 @@ class HostFile {
 
   // False, with the reason in *error, when the file cannot be opened.
   bool Open(const std::string& path, FileAccess access, std::string* error);
-  void Close();
+  // False, with the system's reason in *reason, when the system reports a
+  // failure of the written file at its close.
+  bool Close(std::string* reason = nullptr);
   bool is_open() const;
 
   // Puts the open file (or none) into the record's file fields.

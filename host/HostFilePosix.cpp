@@ -28,9 +28,12 @@ bool HostFile::Open(const std::string& path, FileAccess access, std::string* err
   return true;
 }
 
-void HostFile::Close() {
-  if (native_ >= 0) close(int(native_));
+bool HostFile::Close(std::string* reason) {
+  if (native_ < 0) return true;
+  const bool closed = close(int(native_)) == 0;
+  if (!closed && reason != nullptr) *reason = std::strerror(errno);
   native_ = -1;
+  return closed;
 }
 
 bool HostFile::is_open() const { return native_ >= 0; }

@@ -28,9 +28,12 @@ bool HostFile::Open(const std::string& path, FileAccess access, std::string* err
   return true;
 }
 
-void HostFile::Close() {
-  if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
+bool HostFile::Close(std::string* reason) {
+  if (native_ == -1) return true;
+  const bool closed = CloseHandle(reinterpret_cast<HANDLE>(native_)) != 0;
+  if (!closed && reason != nullptr) *reason = "error " + std::to_string(GetLastError());
   native_ = -1;
+  return closed;
 }
 
 bool HostFile::is_open() const { return native_ != -1; }

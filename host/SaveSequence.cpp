@@ -133,7 +133,8 @@ class SaveRun {
     RunOptions();
     if (outcome_.result == 0) RunEstimates();
     RunWrite();
-    host_.file().Close();
+    std::string reason;
+    if (!host_.file().Close(&reason) && outcome_.result == 0) outcome_.close_error = reason;
     CheckFileWithinEstimate();
     TakeOutcome();
     return outcome_;

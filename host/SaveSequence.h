@@ -46,6 +46,7 @@ struct SaveOutcome {
   std::vector<DescriptorEntry> recorded_descriptor;
   int write_continue_calls = 0;
   std::string file_problem;  // set when the output is not what a save must leave
+  std::string close_error;   // the system's reason when the written output failed at its close
 };
 
 // A save as an action replays it: no dialog, and the settings the action

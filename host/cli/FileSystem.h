@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,31 @@
 // up to the system's own limit of links in a row. A path that is no link is
 // itself.
 std::filesystem::path FollowLinks(std::filesystem::path path);
+
+// Flushes and closes a file written through `file`; false, with the system's
+// reason in *reason, when a write into it, the flush or the close failed (a
+// full disk may tell only at the close).
+bool CloseWrittenFile(std::FILE* file, std::string* reason);
+
+// Writes `bytes` as the whole of `path`, created or truncated; false with
+// the system's reason in *reason. Only a file that was flushed and closed
+// counts as written.
+bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes,
+                    std::string* reason);
+
+// What a name stands for, links not followed, to tell later whether it
+// still does: its kind and the file's identity (device and inode; volume and
+// file index on Windows).
+struct FileIdentity {
+  enum class Kind { kNone, kFolder, kLink, kOther } kind = Kind::kNone;
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity& other) const {
+    return kind == other.kind && volume == other.volume && file == other.file;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+FileIdentity IdentifyFile(const std::filesystem::path& path);
 
 enum class NewFile { kCreated, kExists, kFailed };
 

@@ -9,6 +9,18 @@
 
 #include "host/cli/FileSystem.h"
 
+FileIdentity IdentifyFile(const std::filesystem::path& path) {
+  struct stat status;
+  FileIdentity identity;
+  if (lstat(path.c_str(), &status) != 0) return identity;
+  identity.kind = S_ISDIR(status.st_mode)   ? FileIdentity::Kind::kFolder
+                  : S_ISLNK(status.st_mode) ? FileIdentity::Kind::kLink
+                                            : FileIdentity::Kind::kOther;
+  identity.volume = uint64_t(status.st_dev);
+  identity.file = uint64_t(status.st_ino);
+  return identity;
+}
+
 NewFile CreateNewFile(const std::string& path, std::string* reason) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {

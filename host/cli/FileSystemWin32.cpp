@@ -9,6 +9,27 @@
 #include "host/Utf8Text.h"
 #include "host/cli/FileSystem.h"
 
+FileIdentity IdentifyFile(const std::filesystem::path& path) {
+  FileIdentity identity;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return identity;
+  identity.kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FileIdentity::Kind::kLink
+                  : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? FileIdentity::Kind::kFolder
+                                                                   : FileIdentity::Kind::kOther;
+  // No access asked: the identity of a file that may not be read too.
+  HANDLE handle = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return identity;
+  BY_HANDLE_FILE_INFORMATION information = {};
+  if (GetFileInformationByHandle(handle, &information)) {
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.file = (uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  }
+  CloseHandle(handle);
+  return identity;
+}
+
 NewFile CreateNewFile(const std::string& path, std::string* reason) {
   HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

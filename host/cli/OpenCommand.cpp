@@ -31,18 +31,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteEntireFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  return bool(out);
-}
+// The first file of the result that could not be written, and why: one
+// such file and the result is not written.
+class WriteFailures {
+ public:
+  // Takes the outcome of writing the file `name`.
+  void Note(bool written, const std::string& name, const std::string& reason) {
+    if (written || !name_.empty()) return;
+    name_ = name;
+    reason_ = reason;
+  }
+  bool any() const { return !name_.empty(); }
+  // "cannot write 'OUTDIR/NAME': REASON", as the file would be named.
+  std::string Message(const std::string& folder) const {
+    return "cannot write '" + Utf8FromPath(PathFromUtf8(folder) / name_) + "': " + reason_;
+  }
+
+ private:
+  std::string name_;
+  std::string reason_;
+};
 
 // Writes a payload the host received; its file name for document.json, or
 // null when there was none.
 nlohmann::ordered_json WritePayload(const fs::path& folder, const char* name,
-                                    const std::optional<std::string>& payload, bool* ok) {
+                                    const std::optional<std::string>& payload,
+                                    WriteFailures* failures) {
   if (!payload) return nullptr;
-  *ok = WriteEntireFile(folder / name, *payload) && *ok;
+  std::string reason;
+  failures->Note(WriteWholeFile(folder / name, *payload, &reason), name, reason);
   return name;
 }
 
@@ -54,17 +71,22 @@ std::string LayerFileName(size_t index) {
 
 // A picture as PNG at a compression level, without a copy when its samples
 // are RGBA already (as the plug-in delivers every picture).
-bool WritePicture(const fs::path& path, const ImageView& image, int transparency_channel,
-                  int png_level) {
+void WritePicture(const fs::path& folder, const std::string& name, const ImageView& image,
+                  int transparency_channel, int png_level, WriteFailures* failures) {
+  std::string reason;
   if (image.channels == 4 && transparency_channel == 3) {
-    return WritePng(path, image, png_level);
+    failures->Note(WritePng(folder / name, image, png_level, &reason), name, reason);
+    return;
   }
   const std::vector<uint8_t> rgba = ToRgba(image, transparency_channel);
-  return WritePng(path,
-                  ImageView{image.width, image.height, 4, rgba.data(), size_t(image.width) * 4},
-                  png_level);
+  failures->Note(
+      WritePng(folder / name,
+               ImageView{image.width, image.height, 4, rgba.data(), size_t(image.width) * 4},
+               png_level, &reason),
+      name, reason);
 }
 
+constexpr char kDocumentFileName[] = "document.json";
 constexpr char kCompositeFileName[] = "composite.png";
 constexpr char kExifFileName[] = "exif.bin";
 constexpr char kXmpFileName[] = "xmp.xml";
@@ -73,9 +95,9 @@ constexpr char kIccFileName[] = "profile.icc";
 // The payloads of an open that succeeded, the composite unless it was
 // written as it arrived, and document.json with its keys in the documented
 // order. The layers' pictures are written as they arrive.
-bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png_level) {
+void WriteDocument(const fs::path& folder, const OpenDocument& document, int png_level,
+                   WriteFailures* failures) {
   const bool opened = document.result == noErr;
-  bool ok = true;
   nlohmann::ordered_json json;
   json["result"] = document.result;
   json["result_name"] = ResultCodeName(document.result);
@@ -89,9 +111,8 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png
   json["composite"] = nullptr;
   if (opened && document.composite.delivered) {
     if (!document.composite.samples.empty()) {
-      ok = WritePicture(folder / kCompositeFileName, document.composite.View(),
-                        document.transparency_plane, png_level) &&
-           ok;
+      WritePicture(folder, kCompositeFileName, document.composite.View(),
+                   document.transparency_plane, png_level, failures);
     }
     json["composite"] = kCompositeFileName;
   }
@@ -107,15 +128,17 @@ bool WriteDocument(const fs::path& folder, const OpenDocument& document, int png
   }
 
   const std::optional<std::string> none;
-  json["exif"] = WritePayload(folder, kExifFileName, opened ? document.exif : none, &ok);
-  json["xmp"] = WritePayload(folder, kXmpFileName, opened ? document.xmp : none, &ok);
-  json["icc"] = WritePayload(folder, kIccFileName, opened ? document.icc : none, &ok);
+  json["exif"] = WritePayload(folder, kExifFileName, opened ? document.exif : none, failures);
+  json["xmp"] = WritePayload(folder, kXmpFileName, opened ? document.xmp : none, failures);
+  json["icc"] = WritePayload(folder, kIccFileName, opened ? document.icc : none, failures);
   json["history"] = document.history ? nlohmann::ordered_json(*document.history) : nullptr;
   // The history note is the plug-in's bytes: what is not UTF-8 in it becomes
   // U+FFFD rather than costing the whole document.
   const std::string text =
       json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-  return WriteEntireFile(folder / "document.json", text) && ok;
+  std::string reason;
+  failures->Note(WriteWholeFile(folder / kDocumentFileName, text, &reason), kDocumentFileName,
+                 reason);
 }
 
 struct OpenArguments {
@@ -139,13 +162,13 @@ fs::path FolderPath(const std::string& folder) {
 // that it lists under the name open gives that file. Empty when there is no
 // document.json of ours.
 std::set<std::string> EarlierResult(const fs::path& folder) {
-  std::ifstream in(folder / "document.json");
+  std::ifstream in(folder / kDocumentFileName);
   const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
   if (!json.is_object() || !json.contains("result_name") || !json.contains("layers") ||
       !json.at("layers").is_array()) {
     return {};
   }
-  std::set<std::string> files = {"document.json"};
+  std::set<std::string> files = {kDocumentFileName};
   // A hand-edited list cannot make a user's file ours: only the name that
   // open writes for the entry counts, whatever else the entry names.
   const auto add = [&files](const nlohmann::json& listed, const std::string& name) {
@@ -187,6 +210,14 @@ std::string FirstForeignEntry(const fs::path& folder, std::error_code* unreadabl
   return {};
 }
 
+// "." or "..", or a path ending in one: OUTDIR is then the current folder or
+// one that holds it.
+bool NamesAFolderFromInside(const std::string& folder) {
+  fs::path normal = PathFromUtf8(folder).lexically_normal();
+  if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
+  return normal.filename() == "." || normal.filename() == "..";
+}
+
 // A name such as "out.png" is taken for a picture's, not a folder's.
 bool HasPictureExtension(const fs::path& folder) {
   std::string extension = Utf8FromPath(folder.extension());
@@ -215,11 +246,30 @@ int CheckOnlyEarlierResult(const fs::path& folder, const std::string& quoted, st
 // OUTDIR may be missing, empty, or with --force an earlier open's result;
 // the fresh folder is made beside it. The exit code, with the message in
 // *error.
-int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, std::string* error) {
-  const fs::path folder = FolderPath(arguments.folder);
+int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, FileIdentity* seen,
+                  std::string* error) {
   const std::string quoted = "'" + arguments.folder + "'";
+  if (arguments.folder == "-") {
+    *error =
+        "OUTDIR '-' would be a folder named '-': the result is a folder, never standard "
+        "output; name a folder";
+    return kExitUsage;
+  }
+  if (NamesAFolderFromInside(arguments.folder)) {
+    *error = quoted +
+             " is the current folder or holds it, which an open cannot replace: name "
+             "OUTDIR from outside it";
+    return kExitUsage;
+  }
+  const fs::path folder = FolderPath(arguments.folder);
   std::error_code code;
   const fs::file_status status = fs::status(folder, code);
+  // A link loop or a folder that may not be searched is no new folder.
+  if (code && status.type() != fs::file_type::not_found) {
+    *error = "cannot write into " + quoted + ": " + code.message();
+    return kExitEnvironment;
+  }
+  *seen = IdentifyFile(folder);
   if (!fs::exists(status) && HasPictureExtension(folder)) {
     *error = quoted + " is named as a picture, but OUTDIR is the folder that document.json and " +
              "the pictures go into: name a folder";
@@ -252,8 +302,9 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   std::string error;
   InputFile input;
   TemporaryFolder fresh;
-  const int prepared =
-      input.Prepare(name, &error) ? PrepareFolder(arguments, &fresh, &error) : kExitEnvironment;
+  FileIdentity seen;
+  const int prepared = input.Prepare(name, &error) ? PrepareFolder(arguments, &fresh, &seen, &error)
+                                                   : kExitEnvironment;
   if (prepared != kExitOk) {
     Print(stderr, "lumivane: %s\n", error.c_str());
     return prepared;
@@ -263,7 +314,7 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   if (!module) return kExitEnvironment;
   SimulatedHost host(*module);
   bool opened;
-  bool pictures_written = true;
+  WriteFailures failures;
   {
     TerminalProgress progress;
     OpenOptions options = arguments.options;
@@ -271,18 +322,15 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     options.memory_limit = PhysicalMemoryBytes();
     options.cancelled = InterruptRequested;
     options.take_layer = [&](const OpenLayer& layer, int32_t index, int32_t count) {
-      pictures_written =
-          WritePicture(fresh.path() / LayerFileName(size_t(index)), layer.image.View(),
-                       document.transparency_plane, arguments.png_level) &&
-          pictures_written;
+      WritePicture(fresh.path(), LayerFileName(size_t(index)), layer.image.View(),
+                   document.transparency_plane, arguments.png_level, &failures);
       progress.Show("frames delivered", index + 1, count);
     };
     // The composite goes from the plug-in's pixels into its file, so that the
     // host holds no copy beside the plug-in's canvases.
     options.take_composite = [&](const ImageView& composite) {
-      pictures_written = WritePicture(fresh.path() / kCompositeFileName, composite,
-                                      document.transparency_plane, arguments.png_level) &&
-                         pictures_written;
+      WritePicture(fresh.path(), kCompositeFileName, composite, document.transparency_plane,
+                   arguments.png_level, &failures);
     };
     opened = OpenWebPFile(host, input.path(), options, &document, &error);
   }
@@ -303,20 +351,29 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     }
     fs::remove(fresh.path() / kCompositeFileName, ignored);
   }
-  const bool written =
-      pictures_written && WriteDocument(fresh.path(), document, arguments.png_level);
+  if (!failures.any()) WriteDocument(fresh.path(), document, arguments.png_level, &failures);
+  if (failures.any()) {
+    Print(stderr, "lumivane: %s\n", failures.Message(arguments.folder).c_str());
+    return FinishWithViolations(host.violations(), kExitEnvironment);
+  }
   // A file that came into OUTDIR while the plug-in worked is no earlier
-  // result either: OUTDIR is looked at again just before it goes.
+  // result either, nor is anything put at OUTDIR's name: OUTDIR is looked at
+  // again just before it goes.
   const fs::path folder = FolderPath(arguments.folder);
-  std::error_code missing;
-  if (written && fs::is_directory(folder, missing)) {
+  const FileIdentity now = IdentifyFile(folder);
+  if (now.kind != FileIdentity::Kind::kNone && now != seen) {
+    Print(stderr, "lumivane: '%s' is not the folder it was when the open started: left as it is\n",
+          arguments.folder.c_str());
+    return FinishWithViolations(host.violations(), kExitUsage);
+  }
+  if (now.kind == FileIdentity::Kind::kFolder) {
     const int checked = CheckOnlyEarlierResult(folder, "'" + arguments.folder + "'", &error);
     if (checked != kExitOk) {
       Print(stderr, "lumivane: %s\n", error.c_str());
       return checked;
     }
   }
-  if (!written || !fresh.MoveTo(folder, &error)) {
+  if (!fresh.MoveTo(folder, &error)) {
     Print(stderr, "lumivane: cannot write the document into '%s'%s%s\n", arguments.folder.c_str(),
           error.empty() ? "" : ": ", error.c_str());
     return kExitEnvironment;
@@ -329,7 +386,7 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
   } else {
     Print(stdout, "%s: %d x %d, %zu layer%s -> %s\n", name.c_str(), document.width, document.height,
           document.layers.size(), document.layers.size() == 1 ? "" : "s",
-          Utf8FromPath(PathFromUtf8(arguments.folder) / "document.json").c_str());
+          Utf8FromPath(PathFromUtf8(arguments.folder) / kDocumentFileName).c_str());
   }
   return FinishWithViolations(host.violations(), exit_code);
 }

@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "host/FilePath.h"
+#include "host/cli/FileSystem.h"
 
 namespace {
 
@@ -14,6 +17,32 @@ namespace {
 constexpr int kFirstLevelChoosingFilters = 4;
 
 void IgnoreWarning(png_structp, png_const_charp) {}
+
+// The file being written and the first failure's errno: libpng's own writer
+// says only "Write Error", and prints it.
+struct PngSink {
+  std::FILE* file;
+  int failure = 0;
+};
+
+void WriteBytes(png_structp png, png_bytep bytes, size_t count) {
+  PngSink& sink = *static_cast<PngSink*>(png_get_io_ptr(png));
+  if (std::fwrite(bytes, 1, count, sink.file) != count) {
+    sink.failure = errno != 0 ? errno : EIO;
+    png_error(png, "write");
+  }
+}
+
+void FlushBytes(png_structp png) {
+  PngSink& sink = *static_cast<PngSink*>(png_get_io_ptr(png));
+  if (std::fflush(sink.file) != 0) {
+    sink.failure = errno != 0 ? errno : EIO;
+    png_error(png, "flush");
+  }
+}
+
+// Reports nothing: the caller tells the file and the reason.
+void StopOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 bool Opaque(const ImageView& image) {
   if (image.channels != 4) return true;
@@ -28,10 +57,9 @@ bool Opaque(const ImageView& image) {
 
 // libpng reports a failure by jumping back to the setjmp here, so nothing
 // in this function may need destroying.
-bool WriteImage(png_structp png, png_infop info, std::FILE* file, const ImageView& image,
-                int level) {
+bool WriteImage(png_structp png, png_infop info, PngSink* sink, const ImageView& image, int level) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, sink, WriteBytes, FlushBytes);
   const bool opaque = Opaque(image);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8,
@@ -52,16 +80,27 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, const ImageVie
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const ImageView& image, int level) {
+bool WritePng(const std::filesystem::path& path, const ImageView& image, int level,
+              std::string* reason) {
   if (image.width <= 0 || image.height <= 0 || (image.channels != 3 && image.channels != 4)) {
+    *reason = "no picture to write";
     return false;
   }
-  std::FILE* file = OpenStdioFile(path, "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  PngSink sink{OpenStdioFile(path, "wb")};
+  if (sink.file == nullptr) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool written = info != nullptr && WriteImage(png, info, file, image, level);
+  const bool written = info != nullptr && WriteImage(png, info, &sink, image, level);
   png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(file) == 0;
+  const bool closed = CloseWrittenFile(sink.file, reason);
+  if (sink.failure != 0) {
+    *reason = std::strerror(sink.failure);
+  } else if (!written && closed) {
+    *reason = "libpng could not make the picture";
+  }
   return written && closed;
 }

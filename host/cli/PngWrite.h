@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "host/OpenDocument.h"
 
@@ -13,7 +14,8 @@ constexpr int kDefaultPngLevel = 1;
 
 // Writes pixels of 3 (RGB) or 4 channels (RGBA, not premultiplied) as an
 // 8-bit PNG file at a compression level; a picture whose alpha is 255
-// everywhere is written as RGB, as dwebp writes an opaque picture. False when
-// the file cannot be written.
-bool WritePng(const std::filesystem::path& path, const ImageView& image,
-              int level = kDefaultPngLevel);
+// everywhere is written as RGB, as dwebp writes an opaque picture. False,
+// with the system's reason in *reason, when the file cannot be written whole
+// (flushed and closed).
+bool WritePng(const std::filesystem::path& path, const ImageView& image, int level,
+              std::string* reason);

@@ -33,6 +33,7 @@ struct SaveArguments {
   std::string compression = "default";
   int32_t depth = 8;
   std::string mode = "rgb";
+  bool force = false;
 };
 
 const std::map<std::string, int32_t> kCompressions = {
@@ -171,9 +172,10 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
   if (!module) return kExitEnvironment;
 
   SaveTarget target;
-  if (!target.Prepare(options.output, &error)) {
+  const int prepared = target.Prepare(options.output, options.force, &error);
+  if (prepared != kExitOk) {
     Print(stderr, "lumivane: %s\n", error.c_str());
-    return kExitEnvironment;
+    return prepared;
   }
   ActionSaveSettings settings = options.settings;
   settings.compression = kCompressions.at(options.compression);
@@ -216,13 +218,19 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
     if (!outcome.error_string.empty()) Print(stderr, ": %s", outcome.error_string.c_str());
     Print(stderr, "\n");
     exit_code = kExitFailed;
+  } else if (!outcome.close_error.empty()) {
+    Print(stderr, "lumivane: cannot write '%s': %s\n", options.output.c_str(),
+          outcome.close_error.c_str());
+    exit_code = kExitEnvironment;
   } else if (!outcome.file_problem.empty()) {
     host.violations().Add("output: " + outcome.file_problem);
   } else if (!target.Commit(&error)) {
     Print(stderr, "lumivane: %s\n", error.c_str());
     exit_code = kExitEnvironment;
   }
-  if (exit_code == kExitOk) {
+  host.CheckTeardown();
+  // Only a file in place, from a plug-in that kept the contract, is saved.
+  if (exit_code == kExitOk && host.violations().empty()) {
     // Standard output may be the file itself; the line is then a message.
     Print(target.to_standard_output() ? stderr : stdout, "%s%s: saved %zu %s as %s\n",
           target.to_standard_output() ? "lumivane: " : "", options.output.c_str(),
@@ -230,7 +238,6 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
           document.layers.size() > 1 && !options.durations.empty() ? "an animation"
                                                                    : "a still image");
   }
-  host.CheckTeardown();
   return FinishWithViolations(host.violations(), exit_code);
 }
 
@@ -255,6 +262,8 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   command->add_option("--compression", options.compression, "compression effort")
       ->check(CLI::IsMember(kCompressions))
       ->capture_default_str();
+  command->add_flag("--force", options.force,
+                    "replace OUT also when it is no WebP file (a WebP file is always replaced)");
   command->add_flag("--keep-exif", options.settings.keep_exif, "keep the document's EXIF");
   command->add_flag("--keep-xmp", options.settings.keep_xmp, "keep the document's XMP");
   command->add_flag("--keep-color-profile", options.settings.keep_color_profile,

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/FilePath.h"
+#include "host/cli/CliCommand.h"
 #include "host/cli/FileSystem.h"
 
 namespace fs = std::filesystem;
@@ -16,48 +17,34 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-bool CopyToStandardOutput(const std::string& path, std::string* error) {
+// The bytes the plug-in wrote into the staged file. False when they cannot
+// be read: a stream that never opened reads as empty, which must not empty
+// the target.
+bool ReadStaged(const std::string& path, std::string* bytes, std::string* reason) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
-  char block[1 << 16];
-  while (in) {
-    in.read(block, sizeof block);
-    const size_t count = size_t(in.gcount());
-    if (count > 0 && std::fwrite(block, 1, count, stdout) != count) break;
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) || !in.eof()) {
-    *error = "cannot write the saved file to standard output";
-    return false;
-  }
-  return true;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.is_open() && !in.bad()) return true;
+  *reason = "cannot read the staged file " + Quoted(path);
+  return false;
 }
 
-// Writes the bytes of `staged` over the content of `to`, as cwebp writes its
-// output. The staged file goes before the write, so that on a nearly full
-// disk the new bytes need no more room than cwebp's write would. False with
-// the system's reason in *reason.
-bool WriteInPlace(TemporaryFile& staged, const fs::path& to, std::string* reason) {
-  std::ifstream in(PathFromUtf8(staged.path()), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A stream that never opened reads as empty: that must not empty the target.
-  if (!in.is_open() || in.bad()) {
-    *reason = "cannot read the staged file " + Quoted(staged.path());
-    return false;
+bool WriteToStandardOutput(const std::string& bytes, std::string* reason) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+      std::fflush(stdout) == 0) {
+    return true;
   }
-  in.close();
-  staged.Remove();
-  std::FILE* out = OpenStdioFile(to, "wb");
-  if (out == nullptr) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  bool ok =
-      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-  if (!ok) *reason = std::strerror(errno);
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    *reason = std::strerror(errno);
-  }
-  return ok;
+  *reason = std::strerror(errno);
+  return false;
+}
+
+// Whether the file starts as every WebP file does; false too when it cannot
+// be read.
+bool StartsAsWebP(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[12] = {};
+  in.read(header, sizeof header);
+  return in.gcount() == sizeof header && std::memcmp(header, "RIFF", 4) == 0 &&
+         std::memcmp(header + 8, "WEBP", 4) == 0;
 }
 
 }  // namespace
@@ -70,65 +57,91 @@ bool SaveTarget::StageInTemporaryFolder(const std::string& stem, std::string* re
   return true;
 }
 
-bool SaveTarget::Prepare(const std::string& output, std::string* error) {
+int SaveTarget::Prepare(const std::string& output, bool replace_any, std::string* error) {
   output_ = output;
   std::string reason;
   if (output == "-") {
-    placing_ = Placing::kStandardOutput;
-    if (StageInTemporaryFolder("stdout", &reason)) return true;
+    placing_ = Placing::kPassOn;
+    if (StageInTemporaryFolder("stdout", &reason)) return kExitOk;
     *error = "cannot make a temporary file for standard output: " + reason;
-    return false;
+    return kExitEnvironment;
+  }
+  // What the output is, links followed; a link loop, a folder that may not
+  // be searched, is no new file either.
+  std::error_code unreachable;
+  const fs::file_status status = fs::status(PathFromUtf8(output), unreachable);
+  if (unreachable && status.type() != fs::file_type::not_found) {
+    *error = "cannot write " + Quoted(output) + ": " + unreachable.message();
+    return kExitEnvironment;
   }
   replaced_ = FollowLinks(PathFromUtf8(output));
-  std::error_code ignored;
-  const fs::file_status status = fs::status(replaced_, ignored);
   const bool exists = fs::exists(status);
   if (fs::is_directory(status)) {
     *error = "cannot create " + Quoted(output) + ": Is a directory";
-    return false;
+    return kExitEnvironment;
   }
   if (exists && !fs::is_regular_file(status)) {
-    placing_ = Placing::kDirect;
-    write_path_ = output;
-    return true;
+    placing_ = Placing::kPassOn;
+    if (StageInTemporaryFolder(Utf8FromPath(replaced_.filename()), &reason)) return kExitOk;
+    *error = "cannot make a temporary file for " + Quoted(output) + ": " + reason;
+    return kExitEnvironment;
   }
   if (exists && !MayWrite(Utf8FromPath(replaced_), &reason)) {
     *error = "cannot write " + Quoted(output) + ": " + reason;
-    return false;
+    return kExitEnvironment;
+  }
+  if (exists && !replace_any && !StartsAsWebP(replaced_)) {
+    *error = Quoted(output) + " exists and is not a WebP file: --force replaces it";
+    return kExitUsage;
   }
   const fs::path folder = replaced_.has_parent_path() ? replaced_.parent_path() : fs::path(".");
   const std::string stem = Utf8FromPath(replaced_.filename());
   RemoveStaleTemporaryFiles(folder, stem);
+  std::error_code ignored;
   const bool linked = exists && fs::hard_link_count(replaced_, ignored) > 1 && !ignored;
   if (staging_.Create(folder, stem, &reason)) {
     placing_ = linked ? Placing::kInPlace : Placing::kRename;
     if (!linked) CopyPermissions(exists ? Utf8FromPath(replaced_) : std::string(), staging_.path());
     write_path_ = staging_.path();
-    return true;
+    return kExitOk;
   }
   // The folder takes no new file, but the file itself may be written.
   std::string staging_reason;
   if (exists && StageInTemporaryFolder(stem, &staging_reason)) {
     placing_ = Placing::kInPlace;
-    return true;
+    return kExitOk;
   }
   *error = "cannot create " + Quoted(output) + ": " + reason;
-  return false;
+  return kExitEnvironment;
 }
 
 bool SaveTarget::Commit(std::string* error) {
   std::string reason;
+  std::string bytes;
   switch (placing_) {
-    case Placing::kDirect:
-      return true;
-    case Placing::kStandardOutput:
-      return CopyToStandardOutput(staging_.path(), error);
+    case Placing::kPassOn:
+      if (ReadStaged(staging_.path(), &bytes, &reason) &&
+          (to_standard_output() ? WriteToStandardOutput(bytes, &reason)
+                                : WriteWholeFile(PathFromUtf8(output_), bytes, &reason))) {
+        return true;
+      }
+      *error = (to_standard_output() ? std::string("cannot write the saved file to standard output")
+                                     : "cannot write " + Quoted(output_)) +
+               ": " + reason;
+      return false;
     case Placing::kRename:
       if (staging_.MoveTo(replaced_, &reason)) return true;
       *error = "cannot replace " + Quoted(output_) + ": " + reason;
       return false;
     case Placing::kInPlace:
-      if (WriteInPlace(staging_, replaced_, &reason)) return true;
+      // The staged file goes before the write, so that on a nearly full disk
+      // the new bytes need no more room than cwebp's write would.
+      if (!ReadStaged(staging_.path(), &bytes, &reason)) {
+        *error = "cannot write " + Quoted(output_) + ": " + reason;
+        return false;
+      }
+      staging_.Remove();
+      if (WriteWholeFile(replaced_, bytes, &reason)) return true;
       *error = "cannot write " + Quoted(output_) + ": " + reason + "; its old content is lost";
       return false;
   }

@@ -43,6 +43,8 @@ make_png = runpy.run_path(
 
 failures = []
 as_root = os.geteuid() == 0
+# An earlier output: a WebP file's header, which a save replaces unasked.
+OLD = b"RIFF\x04\x00\x00\x00WEBP"
 
 
 class Skipped(Exception):
@@ -55,11 +57,11 @@ def check(condition, what):
         print("FAILED:", what)
 
 
-def run(*args, user=False, stdin=None):
+def run(*args, user=False, stdin=None, cwd=None, timeout=120):
     command = [lumivane, "--module", module, *map(str, args)]
     if user and as_root:
         command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *command]
-    return subprocess.run(command, stdin=stdin, capture_output=True)
+    return subprocess.run(command, stdin=stdin, capture_output=True, cwd=cwd, timeout=timeout)
 
 
 def listing(folder):
@@ -87,7 +89,7 @@ def refused_saves():
     locked = folder / "locked"
     locked.mkdir()
     read_only = folder / "read-only.webp"
-    read_only.write_bytes(b"old")
+    read_only.write_bytes(OLD)
     read_only.chmod(0o444)
     cases = [
         ("missing folder", folder / "nodir" / "x.webp", False,
@@ -106,7 +108,25 @@ def refused_saves():
         check(result.returncode == 3 and re.search("^lumivane: " + message, errors, re.M),
               f"{name}: exit {result.returncode}, {errors!r}")
         check({p: listing(p) for p in (folder, locked)} == before, f"{name}: files left behind")
-    check(read_only.read_bytes() == b"old", "the read-only file was changed")
+    check(read_only.read_bytes() == OLD, "the read-only file was changed")
+
+
+def forgotten_output_name():
+    """`save frame-1.png frame-2.png`, the output forgotten: an existing file
+    that is no WebP file is refused, naming it and --force (exit 2), and
+    stays; --force replaces it."""
+    folder = fresh("forgotten")
+    first, second = folder / "frame-1.png", folder / "frame-2.png"
+    shutil.copy(samples / "frame-1.png", first)
+    shutil.copy(samples / "frame-2.png", second)
+    result = run("save", first, second, "--durations", "100")
+    check(result.returncode == 2 and re.fullmatch(
+        r"lumivane: '.*frame-1\.png' exists and is not a WebP file: --force replaces it\n",
+        result.stderr.decode()) and first.read_bytes() == (samples / "frame-1.png").read_bytes()
+        and listing(folder) == ["frame-1.png", "frame-2.png"],
+        f"save over a picture: exit {result.returncode}, {result.stderr.decode()!r}")
+    result = run("save", "--force", first, second)
+    check(result.returncode == 0 and is_webp(first), f"save --force: {result.stderr.decode()!r}")
 
 
 def replacing_saves():
@@ -114,15 +134,15 @@ def replacing_saves():
     a link, and a new file gets what the umask allows."""
     folder = fresh("replacing")
     target = folder / "target.webp"
-    target.write_bytes(b"old")
+    target.write_bytes(OLD)
     target.chmod(0o600)
     link = folder / "link.webp"
     link.symlink_to("target.webp")
     kept = folder / "kept.webp"
-    kept.write_bytes(b"old")
+    kept.write_bytes(OLD)
     kept.chmod(0o640)
     owned = folder / "owned.webp"
-    owned.write_bytes(b"old")
+    owned.write_bytes(OLD)
     if as_root:
         shutil.chown(owned, "nobody", "nogroup")
     for output in (link, kept, owned, folder / "new.webp"):
@@ -147,7 +167,7 @@ def in_place_saves():
     locked = folder / "locked"
     locked.mkdir()
     writable = locked / "w1.webp"
-    writable.write_bytes(b"old")
+    writable.write_bytes(OLD)
     writable.chmod(0o666)
     locked.chmod(0o555)
     result = run("save", writable, picture, user=True)
@@ -155,7 +175,7 @@ def in_place_saves():
           f"save into a locked folder: exit {result.returncode}, {result.stderr.decode()!r}")
     check(listing(locked) == ["w1.webp"], f"left in the locked folder: {listing(locked)}")
     linked = folder / "a.webp"
-    linked.write_bytes(b"old")
+    linked.write_bytes(OLD)
     os.link(linked, folder / "b.webp")
     result = run("save", linked, picture)
     check(result.returncode == 0 and linked.stat().st_nlink == 2 and is_webp(folder / "b.webp"),
@@ -171,14 +191,79 @@ def in_place_saves():
           f"stale staging files: exit {result.returncode}, {listing(folder)}")
 
 
+def link_loops_and_fifos():
+    """A link loop is refused with the system's reason, as a save and as
+    OUTDIR (exit 3), the links as they were; a FIFO is written in one pass
+    to its reader and stays a FIFO; a save waiting for a FIFO's reader ends
+    at the first SIGTERM."""
+    folder = fresh("loops")
+    (folder / "la").symlink_to("lb")
+    (folder / "lb").symlink_to("la")
+    for args in (("save", folder / "la", picture), ("open", samples / "opaque.webp", folder / "la")):
+        result = run(*args)
+        check(result.returncode == 3 and re.fullmatch(
+            r"lumivane: cannot write (into )?'.*/la': Too many levels of symbolic links\n",
+            result.stderr.decode()), f"{args[0]} into a link loop: exit {result.returncode}, "
+            f"{result.stderr.decode()!r}")
+    check(listing(folder) == ["la", "lb"] and all(
+        (folder / a).is_symlink() and os.readlink(folder / a) == b for a, b in (("la", "lb"), ("lb", "la"))),
+        f"the loop changed: {listing(folder)}")
+    fifo = folder / "fifo.webp"
+    os.mkfifo(fifo)
+    with open(folder / "read.webp", "wb") as read:
+        reader = subprocess.Popen(["cat", fifo], stdout=read)
+        result = run("save", fifo, picture, timeout=30)
+        reader.wait(timeout=30)
+    check(result.returncode == 0 and is_webp(folder / "read.webp") and
+          int.from_bytes((folder / "read.webp").read_bytes()[4:8], "little") + 8 ==
+          (folder / "read.webp").stat().st_size and stat.S_ISFIFO(os.lstat(fifo).st_mode),
+          f"save into a FIFO: exit {result.returncode}, {result.stderr.decode()!r}")
+    process = subprocess.Popen([lumivane, "--module", module, "save", fifo, picture],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    check(process.returncode == -signal.SIGTERM and stat.S_ISFIFO(os.lstat(fifo).st_mode),
+          f"a save waiting for a reader, after one SIGTERM: exit {process.returncode}")
+
+
+def devices():
+    """Devices made on a tmpfs of the test's own, told by their type and not
+    their path: a null one is saved, a link to a full one refused with its
+    reason (exit 3); neither is read back or replaced."""
+    # A fault that reads a device back reads without end: the memory it may
+    # take is bounded, except under sanitizers, which reserve far more.
+    limit = "" if os.environ.get("LUMIVANE_SANITIZED") else "ulimit -v 2000000; "
+    copies = fresh("device-outputs")
+    script = ('mknod "$1/myfull" c 1 7 && mknod "$1/mynull" c 1 3 && ln -s myfull "$1/tofull" || '
+              f'exit 99; {limit}for name in mynull tofull; do '
+              'timeout 60 "$2" --module "$3" save "$1/$name" "$4" >"$5/$name" 2>&1; '
+              'echo "$name $?"; done; stat -c "%n %F" "$1"/*')
+    result = in_small_tmpfs("devices", "64k", script, picture, copies)
+    lines = result.stdout.decode()
+    for name, exit_code, message in (
+            ("mynull", 0, r".*/mynull: saved 1 picture.*\n"),
+            ("tofull", 3, r"lumivane: cannot write '.*/tofull': No space left on device\n")):
+        output = (copies / name).read_text()
+        check(f"{name} {exit_code}\n" in lines and re.fullmatch(message, output),
+              f"save to {name}: {lines!r}, {output!r}")
+    check(re.search(r"/myfull character special file\n.*/mynull character special file\n"
+                    r".*/tofull symbolic link\n$", lines),
+          f"the devices after the saves: {lines!r}")
+
+
 def failed_writes():
     """A write that fails names the file and the system's reason, exit 3, and
     leaves nothing behind: on a full device (made on a tmpfs of the case's
     own, never the machine's /dev/full, which it leaves a device), and on a
     full file system."""
-    result = in_small_tmpfs("full-device", picture, 'mknod "$1/full" c 1 7 || exit 99; '
+    result = in_small_tmpfs("full-device", "64k", 'mknod "$1/full" c 1 7 || exit 99; '
                             '"$2" --module "$3" save "$1/full" "$4"; echo "exit $?"; '
-                            'test -c "$1/full" && ls -A "$1"')
+                            'test -c "$1/full" && ls -A "$1"', picture)
     check(re.search(r"^lumivane: cannot write '.*/full': No space left on device$",
                     result.stderr.decode(), re.M) and
           result.stdout.decode() == "exit 3\nfull\n",
@@ -191,17 +276,18 @@ def failed_writes():
           f"save on a full file system: {result.stdout.decode()!r} {result.stderr.decode()!r}")
 
 
-def in_small_tmpfs(name, picture, script):
-    """Runs the shell lines `script` with a 64 KiB tmpfs at "$1" (in a mount
-    namespace of its own, so that it and what is made in it go with the
-    case), the program "$2", the module "$3" and a picture "$4". An exit 99
-    of the lines, or no such namespace or tmpfs, skips the case."""
+def in_small_tmpfs(name, size, script, *args):
+    """Runs the shell lines `script` with a tmpfs of `size` mounted on
+    WORKDIR/NAME ($1) in a mount namespace of its own, where root may mount
+    one, so that it and what is made in it go with the case; $2 is lumivane,
+    $3 the module, $4... `args`. An exit 99 of the lines, or no such
+    namespace or tmpfs, skips the case."""
     if not as_root or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode:
         raise Skipped("a tmpfs of its own needs root and a mount namespace of its own")
     folder = fresh(name)
-    script = f'mount -t tmpfs -o size=64k tmpfs "$1" || exit 99; {script}'
-    result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, lumivane, module,
-                             picture], capture_output=True)
+    result = subprocess.run(
+        ["unshare", "-m", "sh", "-c", f'mount -t tmpfs -o size={size} tmpfs "$1" || exit 99; {script}',
+         "sh", folder, lumivane, module, *map(str, args)], capture_output=True)
     if result.returncode == 99:
         raise Skipped(f"no tmpfs, or nothing in it, can be made here: {result.stderr.decode()!r}")
     return result
@@ -212,8 +298,51 @@ def save_on_small_tmpfs(name, side, before, after):
     64 KiB tmpfs, shell lines run before and after it."""
     noise = work / f"noise-{name}.png"
     noise.write_bytes(make_png(side, side, random.Random(2).randbytes(side * side * 4)))
-    return in_small_tmpfs(name, noise, f'{before}; "$2" --module "$3" save "$1/old.webp" "$4" '
-                          f'--quality 100; echo "exit $?"; {after}')
+    return in_small_tmpfs(name, "64k", f'{before}; "$2" --module "$3" save --force "$1/old.webp" '
+                          f'"$4" --quality 100; echo "exit $?"; {after}', noise)
+
+
+def open_on_a_nearly_full_disk():
+    """An open --force over an earlier result with 0, 1, 2... pages free:
+    each either writes the whole new result (exit 0) or fails naming the file
+    and the system's reason (exit 3), the earlier result as it was."""
+    copies = fresh("nearly-full-copies")
+    tries = 12
+    # Each try starts from the earlier result, fills the disk up to `free`
+    # pages and opens; a copy of OUTDIR after it goes to $4.
+    script = ('"$2" --module "$3" open "$5" "$1/out" >"$4/log" || exit 98; cp -r "$1/out" "$4/before"; '
+              f'for free in $(seq 0 {tries - 1}); do '
+              'rm -rf "$1/fill" "$1/out"; cp -r "$4/before" "$1/out"; '
+              'fallocate -l $(( ($(stat -f -c %a "$1") - free) * $(stat -f -c %S "$1") )) "$1/fill"; '
+              '"$2" --module "$3" open --force "$6" "$1/out" >"$4/log" 2>"$4/errors-$free"; '
+              'echo "$free $?"; rm "$1/fill"; cp -r "$1/out" "$4/out-$free"; done')
+    result = in_small_tmpfs("nearly-full", "1m", script, copies, samples / "opaque.webp",
+                            samples / "metadata.webp")
+    check(result.returncode == 0, f"the filled disk: {result.stderr.decode()!r}")
+
+    def files(folder):
+        return {p.name: p.read_bytes() for p in folder.iterdir()}
+    before = files(copies / "before")
+    exits = dict(line.split() for line in result.stdout.decode().splitlines())
+    for free in map(str, range(tries)):
+        errors = (copies / f"errors-{free}").read_text()
+        after = files(copies / f"out-{free}")
+        if exits.get(free) == "0":
+            try:
+                document = json.loads(after["document.json"])
+            except ValueError:
+                document = {}
+            listed = [document.get(kind) for kind in ("composite", "exif", "xmp", "icc")]
+            check(None not in listed and all(after.get(name) for name in listed) and
+                  sorted(after) == sorted(listed + ["document.json"]),
+                  f"{free} pages free: an incomplete result {sorted(after)}")
+        else:
+            check(exits.get(free) == "3" and re.fullmatch(
+                r"lumivane: cannot (write|make a folder beside) '[^']*out[^']*': "
+                r"No space left on device\n", errors) and after == before,
+                f"{free} pages free: exit {exits.get(free)}, {errors!r}, the earlier result "
+                f"{'kept' if after == before else 'changed'}")
+    check(exits.get(str(tries - 1)) == "0", f"no open fitted in {tries - 1} pages: {exits}")
 
 
 def in_place_save_on_a_nearly_full_disk():
@@ -238,7 +367,7 @@ def interrupted_save(signals):
     big = work / "noise.png"
     big.write_bytes(make_png(width, height, noise))
     output = folder / "old.webp"
-    output.write_bytes(b"old")
+    output.write_bytes(OLD)
     process = subprocess.Popen(
         [lumivane, "--module", module, "save", output, big, "--quality", "100",
          "--compression", "slowest"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -250,7 +379,7 @@ def interrupted_save(signals):
         process.send_signal(each)
     process.communicate(timeout=60)
     check(process.returncode == -signals[0], f"exit {process.returncode}")
-    check(output.read_bytes() == b"old", "the old file changed")
+    check(output.read_bytes() == OLD, "the old file changed")
     check(listing(folder) == ["old.webp"], f"files left behind: {listing(folder)}")
 
 
@@ -267,17 +396,19 @@ def save_interrupted_twice():
     interrupted_save([signal.SIGINT, signal.SIGINT])
 
 
-def long_open_over_an_earlier_result(name):
-    """An open's result in NAME/out, and an open --force of a large canvas
-    (seconds) into it, returned once its fresh folder stands beside out."""
+def long_open_over_an_earlier_result(name, earlier=True):
+    """An open's result in NAME/out (unless not `earlier`), and an open
+    --force of a large canvas (seconds) into it, returned once its fresh
+    folder stands beside out."""
     folder = fresh(name)
     out = folder / "out"
-    check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
+    if earlier:
+        check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
     process = subprocess.Popen(
         [lumivane, "--module", module, "open", "--force", samples / "large-canvas.webp", out],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     deadline = time.monotonic() + 30
-    while len(listing(folder)) < 2 and time.monotonic() < deadline:
+    while len(listing(folder)) < 1 + earlier and time.monotonic() < deadline:
         time.sleep(0.01)
     return folder, out, process
 
@@ -308,6 +439,44 @@ def file_added_during_an_open():
         f"open beside a new file: exit {process.returncode}, {errors!r}")
     check(listing(out) == ["composite.png", "document.json", "notes.txt"] and
           listing(folder) == ["out"], f"left {listing(folder)}, {listing(out)}")
+
+
+def outdir_replaced_during_an_open():
+    """Anything put at OUTDIR's name while an open runs, other than the
+    folder seen at its start, is refused at its end (exit 2) and stays: a
+    file where there was none, another folder in the earlier result's place."""
+    for earlier in (False, True):
+        folder, out, process = long_open_over_an_earlier_result(f"replaced-{earlier}", earlier)
+        if earlier:
+            out.rename(folder / "moved")
+            out.mkdir()
+            (out / "composite.png").write_text("mine")
+        else:
+            out.write_text("notes")
+        errors = process.communicate(timeout=60)[1].decode()
+        check(process.returncode == 2 and re.fullmatch(
+            r"lumivane: '.*out' is not the folder it was when the open started: left as it is\n",
+            errors), f"{'folder' if earlier else 'file'} put at OUTDIR: exit "
+            f"{process.returncode}, {errors!r}")
+        kept = (out / "composite.png").read_text() == "mine" if earlier else out.read_text() == "notes"
+        check(kept and listing(folder) == (["moved", "out"] if earlier else ["out"]),
+              f"left {listing(folder)}")
+
+
+def open_conventions():
+    """OUTDIR `-` (no folder named so) and `.` (the current folder, which
+    cannot be replaced) are refused, exit 2, nothing made; `--` ends the
+    options."""
+    folder = fresh("conventions")
+    for outdir, message in (("-", r"OUTDIR '-' would be a folder named '-'"),
+                            (".", r"'\.' is the current folder or holds it")):
+        result = run("open", samples / "opaque.webp", outdir, cwd=folder)
+        check(result.returncode == 2 and re.match("lumivane: " + message, result.stderr.decode())
+              and listing(folder) == [], f"open into {outdir}: exit {result.returncode}, "
+              f"{result.stderr.decode()!r}, {listing(folder)}")
+    result = run("save", "--quality", "50", "--", "-dash.webp", picture, cwd=folder)
+    check(result.returncode == 0 and is_webp(folder / "-dash.webp"),
+          f"save -- -dash.webp: {result.stderr.decode()!r}")
 
 
 def standard_streams():
@@ -427,7 +596,7 @@ def memory_refusals():
     Either way exit 1 and the old output as it was, nothing beside it."""
     folder = fresh("memory")
     output = folder / "old.webp"
-    output.write_bytes(b"old")
+    output.write_bytes(OLD)
     huge = work / "huge.png"
     huge.write_bytes(png_header(30000, 30000))
     result = run("save", output, huge)
@@ -457,7 +626,7 @@ def memory_refusals():
             r"^lumivane: not enough memory to open '.*large-canvas\.webp' \(about \d+ MiB needed\)$",
             result.stderr.decode(), re.M),
             f"memory limit of an open: exit {result.returncode}, {result.stderr.decode()!r}")
-    check(output.read_bytes() == b"old" and listing(folder) == ["old.webp"],
+    check(output.read_bytes() == OLD and listing(folder) == ["old.webp"],
           f"refusals left {listing(folder)}")
 
 
@@ -542,11 +711,11 @@ def saves_of_an_open():
     check(result.returncode == 1 and refusal in result.stderr.decode() and
           not (work / "gray.webp").exists(), f"refused save: {result.stderr.decode()!r}")
     existing = work / "existing.webp"
-    existing.write_bytes(b"the old file")
+    existing.write_bytes(OLD)
     before = listing(work)
     result = run("save", existing, opened / "composite.png", "--mode", "cmyk")
     check(result.returncode == 1 and refusal in result.stderr.decode() and
-          existing.read_bytes() == b"the old file" and listing(work) == before,
+          existing.read_bytes() == OLD and listing(work) == before,
           f"refused save over a file: {result.stderr.decode()!r}, {listing(work)}")
 
 
@@ -587,9 +756,10 @@ def pngs_as_dwebp_writes_them():
 AS_ANOTHER_USER = (refused_saves, in_place_saves, open_into_foreign_folders)
 
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
-         refused_saves, replacing_saves, in_place_saves, in_place_save_on_a_nearly_full_disk,
-         failed_writes, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
-         save_interrupted_twice, interrupted_open, file_added_during_an_open, standard_streams,
+         refused_saves, forgotten_output_name, replacing_saves, in_place_saves, in_place_save_on_a_nearly_full_disk,
+         link_loops_and_fifos, devices, failed_writes, open_on_a_nearly_full_disk, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
+         save_interrupted_twice, interrupted_open, file_added_during_an_open,
+         outdir_replaced_during_an_open, open_conventions, standard_streams,
          open_folders, open_into_foreign_folders, memory_refusals)
 
 
