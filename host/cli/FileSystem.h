@@ -41,17 +41,57 @@ FileIdentity IdentifyFile(const std::filesystem::path& path);
 
 enum class NewFile { kCreated, kExists, kFailed };
 
-// Creates `path` exclusively: kExists when any file has that name already.
-// The new file is its owner's alone until CopyPermissions widens it. The
-// system's reason goes to *reason on kFailed.
-NewFile CreateNewFile(const std::string& path, std::string* reason);
+// Creates `path` exclusively with the permission bits `mode`, which the
+// umask and the folder's default ACL narrow as for any new file: kExists
+// when any file has that name already. The system's reason goes to *reason
+// on kFailed.
+NewFile CreateNewFile(const std::string& path, unsigned mode, std::string* reason);
+
+// Renames `from` to `to` unless something has that name: kExists then.
+NewFile RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::string* reason);
+
+// Renames the file `from` to `to`, replacing the file there: on Windows with
+// ReplaceFileW, which gives the new file the old one's attributes and
+// security descriptor. False with the system's reason in *reason.
+bool ReplaceWithFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::string* reason);
+
+// Whether the file or folder at `path` (links not followed) belongs to the
+// user running this program.
+bool OwnedByUser(const std::filesystem::path& path);
+
+// A lock on a stage that its process holds for as long as it lives, so that
+// no other process takes the stage for one that a killed process left: an
+// open file description lock natively (fcntl F_OFD_SETLK), LockFileEx on
+// Windows, which Wine maps onto the same POSIX locks, so that neither build
+// takes the other's live stage for stale, nor does a machine sharing the
+// folder. One byte far beyond any file's end is locked, where the lock bars
+// no read or write of the file.
+class StageLock {
+ public:
+  StageLock() = default;
+  ~StageLock() { Release(); }
+  StageLock(const StageLock&) = delete;
+  StageLock& operator=(const StageLock&) = delete;
+
+  // Takes the lock of the existing file `path` without waiting: false when
+  // another process holds it or the file cannot be opened.
+  bool Take(const std::filesystem::path& path);
+  void Release();
+
+ private:
+  intptr_t native_ = -1;  // descriptor or HANDLE; -1 when none
+};
 
 // Whether the user may write the existing file `path`; the reason when not.
 bool MayWrite(const std::string& path, std::string* reason);
 
-// Gives `path` the permission bits of `model` and, where the user may, its
-// owner and group; with no model, what a file the user creates gets.
-void CopyPermissions(const std::string& model, const std::string& path);
+// Gives the new file `path` what the file `model` carries: natively its
+// owner and group, its extended attributes (the ACL among them) and its
+// permission bits. False when any of them cannot be given (an ordinary user
+// may not give a file away): `model` is then written in place instead.
+bool CopyPermissions(const std::string& model, const std::string& path);
 
 // Removes a file from a signal handler: nothing but a system call.
 void RemoveFileFromSignal(const char* path);
@@ -61,10 +101,6 @@ void UseBinaryStandardStreams();
 
 // The machine's physical memory in bytes, or 0 when it cannot be told.
 uint64_t PhysicalMemoryBytes();
-
-// This process's id, and whether the process of an id still runs.
-int64_t CurrentProcessId();
-bool ProcessIsRunning(int64_t id);
 
 // Why writing `path` fails, as the system tells it: writes a block of zeros
 // at its end and cuts the file back to its length. Empty when the block went

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,8 +23,8 @@ FileIdentity IdentifyFile(const std::filesystem::path& path) {
   return identity;
 }
 
-NewFile CreateNewFile(const std::string& path, std::string* reason) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+NewFile CreateNewFile(const std::string& path, unsigned mode, std::string* reason) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
   if (fd < 0) {
     if (errno == EEXIST) return NewFile::kExists;
     *reason = LastSystemError();
@@ -32,26 +34,97 @@ NewFile CreateNewFile(const std::string& path, std::string* reason) {
   return NewFile::kCreated;
 }
 
+NewFile RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::string* reason) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return NewFile::kCreated;
+  }
+  if (errno == EEXIST) return NewFile::kExists;
+  *reason = LastSystemError();
+  return NewFile::kFailed;
+}
+
+bool ReplaceWithFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::string* reason) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *reason = LastSystemError();
+  return false;
+}
+
+bool OwnedByUser(const std::filesystem::path& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
+}
+
+namespace {
+
+constexpr off_t kLockedByte = off_t(1) << 62;
+
+}  // namespace
+
+bool StageLock::Take(const std::filesystem::path& path) {
+  Release();
+  // Write access, which a write lock needs; a link is no stage.
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockedByte;
+  lock.l_len = 1;
+  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    close(fd);
+    return false;
+  }
+  native_ = fd;
+  return true;
+}
+
+void StageLock::Release() {
+  if (native_ >= 0) close(int(native_));
+  native_ = -1;
+}
+
 bool MayWrite(const std::string& path, std::string* reason) {
   if (access(path.c_str(), W_OK) == 0) return true;
   *reason = LastSystemError();
   return false;
 }
 
-void CopyPermissions(const std::string& model, const std::string& path) {
-  struct stat status;
-  if (!model.empty() && stat(model.c_str(), &status) == 0) {
-    // Only root may give a file away; an ordinary user keeps the group where
-    // it is one of the user's, and otherwise the file is the user's own.
-    if (chown(path.c_str(), status.st_uid, status.st_gid) != 0) {
-      [[maybe_unused]] const int group_kept = chown(path.c_str(), uid_t(-1), status.st_gid);
-    }
-    chmod(path.c_str(), status.st_mode & 07777);
-    return;
+namespace {
+
+// Copies every extended attribute of `model` (the ACL is
+// system.posix_acl_access) onto `path`; false when one cannot be.
+bool CopyExtendedAttributes(const std::string& model, const std::string& path) {
+  const ssize_t size = llistxattr(model.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::vector<char> names(size_t(size) + 1);
+  const ssize_t listed = llistxattr(model.c_str(), names.data(), names.size());
+  if (listed < 0) return false;
+  for (const char* name = names.data(); name < names.data() + listed;
+       name += std::strlen(name) + 1) {
+    const ssize_t length = lgetxattr(model.c_str(), name, nullptr, 0);
+    std::vector<char> value(length > 0 ? size_t(length) : 1);
+    const ssize_t got =
+        length < 0 ? -1 : lgetxattr(model.c_str(), name, value.data(), value.size());
+    if (got < 0 || lsetxattr(path.c_str(), name, value.data(), size_t(got), 0) != 0) return false;
   }
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(path.c_str(), 0666 & ~mask);
+  return true;
+}
+
+}  // namespace
+
+bool CopyPermissions(const std::string& model, const std::string& path) {
+  struct stat status;
+  if (stat(model.c_str(), &status) != 0) return false;
+  // Only root may give a file away; an ordinary user keeps the owner only
+  // when it is the user, and the group only when it is one of the user's.
+  if (chown(path.c_str(), status.st_uid, status.st_gid) != 0 &&
+      (status.st_uid != geteuid() || chown(path.c_str(), uid_t(-1), status.st_gid) != 0)) {
+    return false;
+  }
+  // The mode last: it also sets the ACL's mask.
+  return CopyExtendedAttributes(model, path) && chmod(path.c_str(), status.st_mode & 07777) == 0;
 }
 
 void RemoveFileFromSignal(const char* path) { unlink(path); }
@@ -62,13 +135,6 @@ uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : 0;
-}
-
-int64_t CurrentProcessId() { return getpid(); }
-
-bool ProcessIsRunning(int64_t id) {
-  // EPERM: it runs, as another user.
-  return id > 0 && (kill(pid_t(id), 0) == 0 || errno == EPERM);
 }
 
 std::string WriteFailureReason(const std::string& path) {

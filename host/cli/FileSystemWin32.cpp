@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <cstdio>
 #include <vector>
@@ -30,7 +32,8 @@ FileIdentity IdentifyFile(const std::filesystem::path& path) {
   return identity;
 }
 
-NewFile CreateNewFile(const std::string& path, std::string* reason) {
+NewFile CreateNewFile(const std::string& path, unsigned, std::string* reason) {
+  // A new file takes its permissions from the folder it is in.
   HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -42,6 +45,75 @@ NewFile CreateNewFile(const std::string& path, std::string* reason) {
   return NewFile::kCreated;
 }
 
+NewFile RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::string* reason) {
+  if (MoveFileExW(from.c_str(), to.c_str(), 0)) return NewFile::kCreated;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return NewFile::kExists;
+  *reason = LastSystemError();
+  return NewFile::kFailed;
+}
+
+bool ReplaceWithFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::string* reason) {
+  const bool replaced = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES
+                            ? ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                            : MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+  if (!replaced) *reason = LastSystemError();
+  return replaced;
+}
+
+bool OwnedByUser(const std::filesystem::path& path) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool owned = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<char> user(size);
+    owned = size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+            EqualSid(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, owner);
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return owned;
+}
+
+namespace {
+
+constexpr DWORD kLockedByteHigh = 1u << 30;  // the byte at 2^62
+
+}  // namespace
+
+bool StageLock::Take(const std::filesystem::path& path) {
+  Release();
+  // Read access only, so that the host's own handle to the stage may write;
+  // a stage may be renamed and removed while locked.
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED place = {};
+  place.OffsetHigh = kLockedByteHigh;
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+    CloseHandle(handle);
+    return false;
+  }
+  native_ = reinterpret_cast<intptr_t>(handle);
+  return true;
+}
+
+void StageLock::Release() {
+  if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
+  native_ = -1;
+}
+
 bool MayWrite(const std::string& path, std::string* reason) {
   const DWORD attributes = GetFileAttributesW(PathFromUtf8(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -51,8 +123,9 @@ bool MayWrite(const std::string& path, std::string* reason) {
   return true;
 }
 
-// A new file takes its permissions from the folder it is in.
-void CopyPermissions(const std::string&, const std::string&) {}
+// The replace keeps the attributes and the security descriptor
+// (ReplaceFileW); a new file takes its permissions from the folder it is in.
+bool CopyPermissions(const std::string&, const std::string&) { return true; }
 
 void RemoveFileFromSignal(const char* path) {
   // The longest path that Windows takes, in UTF-16 units.
@@ -71,17 +144,6 @@ uint64_t PhysicalMemoryBytes() {
   MEMORYSTATUSEX status = {};
   status.dwLength = sizeof status;
   return GlobalMemoryStatusEx(&status) ? uint64_t(status.ullTotalPhys) : 0;
-}
-
-int64_t CurrentProcessId() { return int64_t(GetCurrentProcessId()); }
-
-bool ProcessIsRunning(int64_t id) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(id));
-  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-  DWORD code = 0;
-  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  CloseHandle(process);
-  return running;
 }
 
 std::string WriteFailureReason(const std::string& path) {

@@ -14,7 +14,9 @@ bool InputFile::Prepare(const std::string& input, std::string* error) {
   std::error_code no_folder;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(no_folder);
   std::string reason;
-  if (!copy_.Create(no_folder ? std::filesystem::path(".") : folder, "stdin", &reason)) {
+  const std::filesystem::path in = no_folder ? std::filesystem::path(".") : folder;
+  RemoveStaleStages(in, "stdin", StageKind::kFile);
+  if (!copy_.Create(in, "stdin", 0600, &reason)) {
     *error = "cannot make a temporary file for standard input: " + reason;
     return false;
   }

@@ -290,6 +290,7 @@ int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, FileId
   const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
   fs::create_directories(parent, code);
   std::string reason = code.message();
+  if (!code) RemoveStaleStages(parent, Utf8FromPath(folder.filename()), StageKind::kFolder);
   if (code || !fresh->Create(parent, Utf8FromPath(folder.filename()), &reason)) {
     *error = "cannot make a folder beside " + quoted + ": " + reason;
     return kExitEnvironment;
@@ -373,6 +374,9 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
       return checked;
     }
   }
+  // A replaced OUTDIR's mode, ACL and owner stay, where they can be given.
+  if (now.kind == FileIdentity::Kind::kFolder)
+    CopyPermissions(Utf8FromPath(folder), Utf8FromPath(fresh.path()));
   if (!fresh.MoveTo(folder, &error)) {
     Print(stderr, "lumivane: cannot write the document into '%s'%s%s\n", arguments.folder.c_str(),
           error.empty() ? "" : ": ", error.c_str());

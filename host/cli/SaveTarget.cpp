@@ -52,7 +52,9 @@ bool StartsAsWebP(const fs::path& path) {
 bool SaveTarget::StageInTemporaryFolder(const std::string& stem, std::string* reason) {
   std::error_code no_folder;
   const fs::path folder = fs::temp_directory_path(no_folder);
-  if (!staging_.Create(no_folder ? fs::path(".") : folder, stem, reason)) return false;
+  const fs::path in = no_folder ? fs::path(".") : folder;
+  RemoveStaleStages(in, stem, StageKind::kFile);
+  if (!staging_.Create(in, stem, 0600, reason)) return false;
   write_path_ = staging_.path();
   return true;
 }
@@ -96,12 +98,15 @@ int SaveTarget::Prepare(const std::string& output, bool replace_any, std::string
   }
   const fs::path folder = replaced_.has_parent_path() ? replaced_.parent_path() : fs::path(".");
   const std::string stem = Utf8FromPath(replaced_.filename());
-  RemoveStaleTemporaryFiles(folder, stem);
+  RemoveStaleStages(folder, stem, StageKind::kFile);
   std::error_code ignored;
   const bool linked = exists && fs::hard_link_count(replaced_, ignored) > 1 && !ignored;
-  if (staging_.Create(folder, stem, &reason)) {
-    placing_ = linked ? Placing::kInPlace : Placing::kRename;
-    if (!linked) CopyPermissions(exists ? Utf8FromPath(replaced_) : std::string(), staging_.path());
+  // A new file gets what any new file there gets (the umask, the folder's
+  // default ACL); a replaced one its own, or else it is written in place.
+  if (staging_.Create(folder, stem, exists ? 0600 : 0666, &reason)) {
+    placing_ = !exists || (!linked && CopyPermissions(Utf8FromPath(replaced_), staging_.path()))
+                   ? Placing::kRename
+                   : Placing::kInPlace;
     write_path_ = staging_.path();
     return kExitOk;
   }

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "host/FilePath.h"
-#include "host/cli/FileSystem.h"
 #include "host/cli/Interrupt.h"
 
 namespace fs = std::filesystem;
@@ -14,67 +13,122 @@ namespace {
 // Enough tries that only a folder refusing every name ends them.
 constexpr int kNameTries = 100;
 
+// A stage is "<stem>.lumivane-XXXXXXXX.tmp", the stem cut so that the whole
+// name is no longer than the longest name that file systems take: any
+// target's stage fits beside it. It is made under the name ending ".new",
+// locked, and only then given its own name, so that no other process sees
+// it unlocked.
 constexpr char kMark[] = ".lumivane-";
 constexpr char kSuffix[] = ".tmp";
+constexpr char kMaking[] = ".new";
+// An earlier result that an open moves aside for a moment.
+constexpr char kAside[] = ".old";
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t kRandomLetters = 6;
+constexpr size_t kRandomLetters = 8;
+constexpr size_t kLongestName = 255;
+constexpr size_t kLongestStem =
+    kLongestName - (sizeof kMark - 1) - kRandomLetters - (sizeof kSuffix - 1);
+// Inside a folder stage, the file that holds its lock.
+constexpr char kLockFileName[] = ".lumivane-lock";
+
+// The stem cut to kLongestStem bytes, at the start of a UTF-8 character.
+std::string StageStem(const std::string& stem) {
+  if (stem.size() <= kLongestStem) return stem;
+  size_t end = kLongestStem;
+  while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
+  return stem.substr(0, end);
+}
+
+std::string RandomLetters() {
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string letters;
+  for (size_t i = 0; i < kRandomLetters; ++i) letters += kLetters[pick(generator)];
+  return letters;
+}
+
+fs::path StageName(const fs::path& folder, const std::string& stem, const std::string& letters,
+                   const char* suffix) {
+  return folder / PathFromUtf8(StageStem(stem) + kMark + letters + suffix);
+}
+
+// Whether `name` is exactly a stage's name for `stem`.
+bool IsStageName(const std::string& name, const std::string& stem) {
+  const std::string start = StageStem(stem) + kMark;
+  if (name.size() != start.size() + kRandomLetters + sizeof kSuffix - 1 ||
+      name.compare(0, start.size(), start) != 0 ||
+      name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
+    return false;
+  }
+  const std::string letters = name.substr(start.size(), kRandomLetters);
+  return letters.find_first_not_of(kLetters) == std::string::npos;
+}
+
+// Gives a locked stage made under its ".new" name its own name; false, the
+// stage removed, when that name is taken or the rename fails (*reason set).
+bool NameStage(const fs::path& making, const fs::path& named, bool* taken, std::string* reason) {
+  const NewFile renamed = RenameToNewName(making, named, reason);
+  *taken = renamed == NewFile::kExists;
+  if (renamed == NewFile::kCreated) return true;
+  std::error_code ignored;
+  fs::remove_all(making, ignored);
+  return false;
+}
 
 }  // namespace
 
-fs::path TemporaryName(const fs::path& folder, const std::string& stem) {
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = stem + kMark + std::to_string(CurrentProcessId()) + "-";
-  for (size_t i = 0; i < kRandomLetters; ++i) name += kLetters[pick(generator)];
-  return folder / PathFromUtf8(name + kSuffix);
-}
-
-void RemoveStaleTemporaryFiles(const fs::path& folder, const std::string& stem) {
-  const std::string start = stem + kMark;
+void RemoveStaleStages(const fs::path& folder, const std::string& stem, StageKind kind) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = Utf8FromPath(entry.path().filename());
-    if (name.size() <= start.size() + kRandomLetters + sizeof kSuffix ||
-        name.compare(0, start.size(), start) != 0 ||
-        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
+    const fs::path path = entry.path();
+    std::error_code ignored;
+    const fs::file_status status = fs::symlink_status(path, ignored);
+    const bool right_kind =
+        kind == StageKind::kFile ? fs::is_regular_file(status) : fs::is_directory(status);
+    if (!IsStageName(Utf8FromPath(path.filename()), stem) || !right_kind || !OwnedByUser(path)) {
       continue;
     }
-    // Between the mark and "-XXXXXX.tmp": the process id, digits only.
-    const std::string id =
-        name.substr(start.size(), name.size() - start.size() - kRandomLetters - sizeof kSuffix);
-    const bool digits =
-        !id.empty() && id.size() < 19 && id.find_first_not_of("0123456789") == std::string::npos;
-    std::error_code ignored;
-    if (digits && name[name.size() - kRandomLetters - sizeof kSuffix] == '-' &&
-        !ProcessIsRunning(std::stoll(id)) && entry.is_regular_file(ignored)) {
-      fs::remove(entry.path(), ignored);
-    }
+    // A folder stage without its lock file is one being made or put in
+    // place: not known to be stale.
+    StageLock lock;
+    if (!lock.Take(kind == StageKind::kFile ? path : path / kLockFileName)) continue;
+    lock.Release();
+    fs::remove_all(path, ignored);
   }
 }
 
-bool TemporaryFile::Create(const fs::path& folder, const std::string& stem, std::string* reason) {
+bool TemporaryFile::Create(const fs::path& folder, const std::string& stem, unsigned mode,
+                           std::string* reason) {
   Remove();
   for (int i = 0; i < kNameTries; ++i) {
-    const std::string candidate = Utf8FromPath(TemporaryName(folder, stem));
-    const NewFile made = CreateNewFile(candidate, reason);
+    const std::string letters = RandomLetters();
+    const fs::path making = StageName(folder, stem, letters, kMaking);
+    const NewFile made = CreateNewFile(Utf8FromPath(making), mode, reason);
     if (made == NewFile::kFailed) return false;
-    if (made == NewFile::kCreated) {
-      path_ = candidate;
+    if (made == NewFile::kExists) continue;
+    if (!lock_.Take(making)) {
+      std::error_code ignored;
+      fs::remove(making, ignored);
+      *reason = "cannot lock " + Utf8FromPath(making);
+      return false;
+    }
+    const fs::path named = StageName(folder, stem, letters, kSuffix);
+    bool taken = false;
+    if (NameStage(making, named, &taken, reason)) {
+      path_ = Utf8FromPath(named);
       RemoveOnInterrupt(path_.c_str());
       return true;
     }
+    lock_.Release();
+    if (!taken) return false;
   }
   *reason = "no free temporary name";
   return false;
 }
 
 bool TemporaryFile::MoveTo(const fs::path& target, std::string* reason) {
-  std::error_code error;
-  fs::rename(PathFromUtf8(path_), target, error);
-  if (error) {
-    *reason = error.message();
-    return false;
-  }
+  if (!ReplaceWithFile(PathFromUtf8(path_), target, reason)) return false;
+  lock_.Release();
   KeepOnInterrupt(path_.c_str());
   path_.clear();
   return true;
@@ -84,6 +138,7 @@ void TemporaryFile::Remove() {
   if (path_.empty()) return;
   std::error_code ignored;
   fs::remove(PathFromUtf8(path_), ignored);
+  lock_.Release();
   KeepOnInterrupt(path_.c_str());
   path_.clear();
 }
@@ -91,27 +146,45 @@ void TemporaryFile::Remove() {
 bool TemporaryFolder::Create(const fs::path& folder, const std::string& stem, std::string* reason) {
   Remove();
   for (int i = 0; i < kNameTries; ++i) {
-    const fs::path candidate = TemporaryName(folder, stem);
+    const std::string letters = RandomLetters();
+    const fs::path making = StageName(folder, stem, letters, kMaking);
     std::error_code error;
-    if (fs::create_directory(candidate, error)) {
-      path_ = candidate;
-      return true;
-    }
-    if (error) {
+    if (!fs::create_directory(making, error)) {
+      if (!error) continue;
       *reason = error.message();
       return false;
     }
+    const fs::path lock_file = making / kLockFileName;
+    if (CreateNewFile(Utf8FromPath(lock_file), 0600, reason) != NewFile::kCreated ||
+        !lock_.Take(lock_file)) {
+      if (reason->empty()) *reason = "cannot lock " + Utf8FromPath(lock_file);
+      fs::remove_all(making, error);
+      return false;
+    }
+    const fs::path named = StageName(folder, stem, letters, kSuffix);
+    bool taken = false;
+    if (NameStage(making, named, &taken, reason)) {
+      path_ = named;
+      return true;
+    }
+    lock_.Release();
+    if (!taken) return false;
   }
   *reason = "no free temporary name";
   return false;
 }
 
 bool TemporaryFolder::MoveTo(const fs::path& target, std::string* reason) {
+  // The lock file is no part of the result; once it is gone the folder is
+  // no stage that another process would remove.
   std::error_code error;
+  lock_.Release();
+  fs::remove(path_ / kLockFileName, error);
   fs::path aside;
   std::error_code missing;
   if (fs::exists(fs::symlink_status(target, missing))) {
-    aside = TemporaryName(target.parent_path(), Utf8FromPath(target.filename()));
+    aside =
+        StageName(target.parent_path(), Utf8FromPath(target.filename()), RandomLetters(), kAside);
     fs::rename(target, aside, error);
   }
   if (!error) fs::rename(path_, target, error);
@@ -129,6 +202,7 @@ bool TemporaryFolder::MoveTo(const fs::path& target, std::string* reason) {
 
 void TemporaryFolder::Remove() {
   if (path_.empty()) return;
+  lock_.Release();
   std::error_code ignored;
   fs::remove_all(path_, ignored);
   path_.clear();

@@ -1,18 +1,23 @@
 // Files and folders that a command makes for itself beside where its result
-// goes: a fresh random name, created exclusively (never an existing file or a
-// link someone put there), removed again unless moved into place.
+// goes (stages): a fresh random name, created exclusively (never an existing
+// file or a link someone put there), locked for as long as the process lives
+// (StageLock) and removed again unless moved into place. A stage that a
+// killed process left is removed by the next command that stages for the
+// same name.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-// "<stem>.lumivane-<process id>-XXXXXX.tmp" in `folder`, X a random letter
-// or digit.
-std::filesystem::path TemporaryName(const std::filesystem::path& folder, const std::string& stem);
+#include "host/cli/FileSystem.h"
 
-// Removes the temporary files of `stem` in `folder` whose process has ended
-// without removing them (it was killed).
-void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, const std::string& stem);
+enum class StageKind { kFile, kFolder };
+
+// Removes the stages of `stem` in `folder` that a killed process left: only
+// those whose name is exactly one that a stage of `stem` gets, that are the
+// user's own file (or folder) of that kind, and whose lock can be taken.
+void RemoveStaleStages(const std::filesystem::path& folder, const std::string& stem,
+                       StageKind kind);
 
 class TemporaryFile {
  public:
@@ -21,9 +26,11 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Creates the file in `folder`; a second interrupt removes it too. False
-  // with the system's reason in *reason.
-  bool Create(const std::filesystem::path& folder, const std::string& stem, std::string* reason);
+  // Creates the file in `folder` with the permission bits `mode` (which the
+  // umask and the folder's default ACL narrow); a second interrupt removes
+  // it too. False with the system's reason in *reason.
+  bool Create(const std::filesystem::path& folder, const std::string& stem, unsigned mode,
+              std::string* reason);
   const std::string& path() const { return path_; }
   // Renames it to `target`, replacing the file there; afterwards it is no
   // longer this object's.
@@ -32,6 +39,7 @@ class TemporaryFile {
 
  private:
   std::string path_;
+  StageLock lock_;
 };
 
 class TemporaryFolder {
@@ -50,4 +58,5 @@ class TemporaryFolder {
 
  private:
   std::filesystem::path path_;
+  StageLock lock_;  // on the lock file inside the folder
 };

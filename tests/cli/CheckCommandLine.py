@@ -21,6 +21,7 @@ what the machine cannot give (a mount namespace of its own) ends as skipped,
 exit 77.
 """
 
+import fcntl
 import json
 import os
 import pathlib
@@ -159,10 +160,85 @@ def replacing_saves():
           f"files left behind: {listing(folder)}")
 
 
+def posix_acl(*entries):
+    """The system.posix_acl_access (or _default) value of (tag, permissions,
+    id) entries, as the kernel stores it."""
+    return b"\x02\x00\x00\x00" + b"".join(
+        tag.to_bytes(2, "little") + bits.to_bytes(2, "little") + who.to_bytes(4, "little")
+        for tag, bits, who in entries)
+
+
+def xattr(path, name):
+    try:
+        return os.getxattr(path, name)
+    except OSError:
+        return None
+
+
+ANYONE = 0xFFFFFFFF
+NOBODY = 65534
+# user::rw- user:nobody:rw- group::r-- mask::rw- other::---, mode 0660.
+SHARED_ACL = posix_acl((1, 6, ANYONE), (2, 6, NOBODY), (4, 4, ANYONE), (0x10, 6, ANYONE),
+                       (0x20, 0, ANYONE))
+
+
+def kept_attributes():
+    """As cwebp's in-place write keeps them: a replaced file keeps its ACL and
+    other extended attributes, and a group-shared file of root's saved by
+    another user stays root's; a new file in a folder with a default ACL
+    gets what that ACL gives; an open keeps a replaced OUTDIR's mode and
+    ACL."""
+    folder = fresh("attributes")
+    target = folder / "shared.webp"
+    target.write_bytes(OLD)
+    try:
+        os.setxattr(target, "system.posix_acl_access", SHARED_ACL)
+        os.setxattr(target, "user.note", b"mine")
+    except OSError as error:
+        print(f"skipped: no ACL or extended attributes here ({error})")
+        return
+    check(run("save", target, picture).returncode == 0, "save over a file with an ACL")
+    check(is_webp(target) and xattr(target, "system.posix_acl_access") == SHARED_ACL and
+          xattr(target, "user.note") == b"mine" and
+          stat.S_IMODE(target.stat().st_mode) == 0o660,
+          f"the ACL or attribute is gone: {os.listxattr(target)}, "
+          f"{oct(target.stat().st_mode)}")
+    inheriting = folder / "inheriting"
+    inheriting.mkdir()
+    os.setxattr(inheriting, "system.posix_acl_default", SHARED_ACL)
+    new = inheriting / "new.webp"
+    check(run("save", new, picture).returncode == 0 and
+          stat.S_IMODE(new.stat().st_mode) == 0o660 and
+          xattr(new, "system.posix_acl_access") == SHARED_ACL,
+          f"a new file beside a default ACL: {oct(new.stat().st_mode)}")
+    out = folder / "out"
+    check(run("open", samples / "opaque.webp", out).returncode == 0, "open of the still")
+    out.chmod(0o700)
+    os.setxattr(out, "system.posix_acl_access", posix_acl(
+        (1, 7, ANYONE), (2, 5, NOBODY), (4, 0, ANYONE), (0x10, 5, ANYONE), (0x20, 0, ANYONE)))
+    acl = xattr(out, "system.posix_acl_access")
+    check(run("open", "--force", samples / "opaque.webp", out).returncode == 0, "open --force")
+    check(stat.S_IMODE(out.stat().st_mode) == 0o750 and
+          xattr(out, "system.posix_acl_access") == acl,
+          f"the replaced OUTDIR: {oct(out.stat().st_mode)}")
+    if as_root:
+        roots = folder / "roots.webp"
+        roots.write_bytes(OLD)
+        shutil.chown(roots, "root", "nogroup")
+        roots.chmod(0o664)
+        result = run("save", roots, picture, user=True)
+        check(result.returncode == 0 and is_webp(roots) and roots.owner() == "root" and
+              roots.group() == "nogroup" and stat.S_IMODE(roots.stat().st_mode) == 0o664,
+              f"a group-shared file of root's: exit {result.returncode}, {result.stderr.decode()!r}"
+              f", now {roots.owner()}:{roots.group()}")
+    check(sorted(listing(folder)) == sorted(["shared.webp", "inheriting", "out"] +
+                                            (["roots.webp"] if as_root else [])),
+          f"left behind: {listing(folder)}")
+
+
 def in_place_saves():
     """As cwebp writes its output: a writable file in a folder that takes no
-    new file, and a file with other hard links, get the new bytes in place;
-    a staging file that a killed save left beside the target goes."""
+    new file, and a file with other hard links, get the new bytes in place."""
     folder = fresh("in-place")
     locked = folder / "locked"
     locked.mkdir()
@@ -180,15 +256,59 @@ def in_place_saves():
     result = run("save", linked, picture)
     check(result.returncode == 0 and linked.stat().st_nlink == 2 and is_webp(folder / "b.webp"),
           f"save over a hard link: exit {result.returncode}, links {linked.stat().st_nlink}")
-    # A process id that runs no process: one beyond the system's largest.
-    gone = int(pathlib.Path("/proc/sys/kernel/pid_max").read_text()) + 1
-    stale = folder / f"x.webp.lumivane-{gone}-abc123.tmp"
-    alive = folder / f"x.webp.lumivane-{os.getpid()}-abc123.tmp"
-    stale.write_bytes(b"")
-    alive.write_bytes(b"")
+
+
+def lock_stage(path):
+    """Holds a stage's lock as a live process would (a POSIX lock, as Wine
+    takes for the Windows build): the descriptor, to be closed."""
+    fd = os.open(path, os.O_RDWR)
+    fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, 1 << 62)
+    return fd
+
+
+def stale_stages():
+    """A stage that a killed process left (its name exactly a stage's of the
+    target, the user's own file, or folder for an open, its lock free) goes
+    at the next save or open there; look-alikes, another user's, one of the
+    other kind and one whose lock a live process holds stay. A name as long
+    as the file system takes gets a stage too."""
+    folder = fresh("stale")
+    stale = folder / "x.webp.lumivane-abcd1234.tmp"
+    kept = [folder / name for name in (
+        "x.webp.lumivane-live0000.tmp", "x.webp.lumivane-2024-backup.tmp",
+        "x.webp.lumivane-999999-v2_old.tmp", "x.webp.lumivane-ABCD1234.tmp",
+        "x.webp.lumivane-abcd123.tmp", "y.webp.lumivane-abcd1234.tmp")]
+    for path in [stale, *kept]:
+        path.write_bytes(b"")
+    held = [lock_stage(kept[0])]
+    (folder / "x.webp.lumivane-folder00.tmp").mkdir()
+    if as_root:
+        other = folder / "x.webp.lumivane-other000.tmp"
+        other.write_bytes(b"")
+        shutil.chown(other, "nobody", "nogroup")
+    out_stale, out_live, out_unlocked = (folder / f"out.lumivane-{letters}.tmp"
+                                         for letters in ("abcd1234", "live0000", "nolock00"))
+    for stage in (out_stale, out_live, out_unlocked):
+        stage.mkdir()
+        (stage / "layer-001.png").write_bytes(b"")
+    for stage in (out_stale, out_live):
+        (stage / ".lumivane-lock").write_bytes(b"")
+    held.append(lock_stage(out_live / ".lumivane-lock"))
+    (folder / "out.lumivane-file0000.tmp").write_bytes(b"")
+    before = set(listing(folder))
     result = run("save", folder / "x.webp", picture)
-    check(result.returncode == 0 and not stale.exists() and alive.exists(),
-          f"stale staging files: exit {result.returncode}, {listing(folder)}")
+    check(result.returncode == 0, f"save beside stages: {result.stderr.decode()!r}")
+    result = run("open", samples / "opaque.webp", folder / "out")
+    check(result.returncode == 0, f"open beside stages: {result.stderr.decode()!r}")
+    for fd in held:
+        os.close(fd)
+    gone = {stale.name, out_stale.name}
+    check(set(listing(folder)) == (before - gone) | {"x.webp", "out"},
+          f"removed {sorted(before - set(listing(folder)))}, left {listing(folder)}")
+    longest = folder / ("n" * 250 + ".webp")
+    result = run("save", longest, picture)
+    check(result.returncode == 0 and is_webp(longest),
+          f"save to a 255-byte name: exit {result.returncode}, {result.stderr.decode()!r}")
 
 
 def link_loops_and_fifos():
@@ -756,7 +876,9 @@ def pngs_as_dwebp_writes_them():
 AS_ANOTHER_USER = (refused_saves, in_place_saves, open_into_foreign_folders)
 
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
-         refused_saves, forgotten_output_name, replacing_saves, in_place_saves, in_place_save_on_a_nearly_full_disk,
+         refused_saves, forgotten_output_name, replacing_saves, kept_attributes, in_place_saves,
+         stale_stages,
+         in_place_save_on_a_nearly_full_disk,
          link_loops_and_fifos, devices, failed_writes, open_on_a_nearly_full_disk, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
          save_interrupted_twice, interrupted_open, file_added_during_an_open,
          outdir_replaced_during_an_open, open_conventions, standard_streams,
