@@ -127,8 +127,11 @@ bool TemporaryFile::Create(const fs::path& folder, const std::string& stem, unsi
 }
 
 bool TemporaryFile::MoveTo(const fs::path& target, std::string* reason) {
-  if (!ReplaceWithFile(PathFromUtf8(path_), target, reason)) return false;
+  // Windows renames no file that a handle of its own holds open (the
+  // replace asks for sole access). Should another process take the stage
+  // for stale in this moment, the rename fails and the target stays.
   lock_.Release();
+  if (!ReplaceWithFile(PathFromUtf8(path_), target, reason)) return false;
   KeepOnInterrupt(path_.c_str());
   path_.clear();
   return true;
