@@ -39,6 +39,11 @@ struct FileIdentity {
 };
 FileIdentity IdentifyFile(const std::filesystem::path& path);
 
+// Whether `path`, links followed, is a device, a FIFO or a socket, told by
+// the type the system gives it when it is opened (on Windows NUL and
+// nul.webp are the null device, CON the console).
+bool IsDeviceOrPipe(const std::filesystem::path& path);
+
 enum class NewFile { kCreated, kExists, kFailed };
 
 // Creates `path` exclusively with the permission bits `mode`, which the

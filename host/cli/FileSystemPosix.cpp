@@ -23,6 +23,11 @@ FileIdentity IdentifyFile(const std::filesystem::path& path) {
   return identity;
 }
 
+bool IsDeviceOrPipe(const std::filesystem::path& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 NewFile CreateNewFile(const std::string& path, unsigned mode, std::string* reason) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
   if (fd < 0) {

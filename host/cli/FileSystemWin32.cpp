@@ -32,6 +32,16 @@ FileIdentity IdentifyFile(const std::filesystem::path& path) {
   return identity;
 }
 
+bool IsDeviceOrPipe(const std::filesystem::path& path) {
+  // No access asked: opening it tells the type and changes nothing.
+  HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
 NewFile CreateNewFile(const std::string& path, unsigned, std::string* reason) {
   // A new file takes its permissions from the folder it is in.
   HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

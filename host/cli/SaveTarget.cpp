@@ -68,6 +68,13 @@ int SaveTarget::Prepare(const std::string& output, bool replace_any, std::string
     *error = "cannot make a temporary file for standard output: " + reason;
     return kExitEnvironment;
   }
+  if (IsDeviceOrPipe(PathFromUtf8(output))) {
+    placing_ = Placing::kPassOn;
+    // Not named after the device: on Windows "nul.<anything>" is the device.
+    if (StageInTemporaryFolder("device", &reason)) return kExitOk;
+    *error = "cannot make a temporary file for " + Quoted(output) + ": " + reason;
+    return kExitEnvironment;
+  }
   // What the output is, links followed; a link loop, a folder that may not
   // be searched, is no new file either.
   std::error_code unreachable;
@@ -80,12 +87,6 @@ int SaveTarget::Prepare(const std::string& output, bool replace_any, std::string
   const bool exists = fs::exists(status);
   if (fs::is_directory(status)) {
     *error = "cannot create " + Quoted(output) + ": Is a directory";
-    return kExitEnvironment;
-  }
-  if (exists && !fs::is_regular_file(status)) {
-    placing_ = Placing::kPassOn;
-    if (StageInTemporaryFolder(Utf8FromPath(replaced_.filename()), &reason)) return kExitOk;
-    *error = "cannot make a temporary file for " + Quoted(output) + ": " + reason;
     return kExitEnvironment;
   }
   if (exists && !MayWrite(Utf8FromPath(replaced_), &reason)) {
