@@ -148,8 +148,9 @@ LumivaneDialog::LumivaneDialog(const WriteConfig& settings,
           }}) {}
 
 LumivaneDialog::~LumivaneDialog() {
-  // The frames free themselves; the file is libwebp's memory. jobs_, the last
-  // member, goes first and waits for the worker.
+  // The frames free themselves; the files are libwebp's memory. jobs_, the
+  // last member, goes first and waits for the worker.
+  ReleaseWebPData(&shown_.image);
   ReleaseWebPData(&shown_.file);
 }
 
