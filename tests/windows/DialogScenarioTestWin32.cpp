@@ -128,6 +128,71 @@ TEST(SaveDialogScenario, ThePreviewsFileIsWrittenAndTheNextSaveStartsFromTheAcce
   EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
 }
 
+// OK while the preview's job runs, through the module: a job of the
+// dialog's settings finishes and its file is written, with no read of the
+// host's pixels after the one gathering of options start, byte for byte the
+// file of a save without the dialog; a job stopped by a change just before
+// leaves no file, and write start gathers and encodes once.
+TEST(SaveDialogScenario, OkDuringAJobWritesItsFileOrWriteStartEncodesOnce) {
+  // Noise, so that a lossless job at Slowest outlasts the change and OK.
+  RgbaImage image{1500, 1000, {}};
+  image.rgba.resize(size_t(image.width) * image.height * 4);
+  uint32_t noise = 2463534242u;
+  for (uint8_t& byte : image.rgba) {
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    byte = uint8_t(noise);
+  }
+  const Document document = MakeDocument({image}, {u"Background"}, plugInModeRGBColor, 8);
+  const struct {
+    const char* name;
+    bool other_settings;
+  } cases[] = {{"a job of the dialog's settings", false}, {"a job stopped by a change", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedHost host(ModuleUnderTest());
+    host.hooks().display_pixels = GdiDisplayPixels;
+    const std::string path = ScratchFile("ok-during-job.webp", "");
+    int gathering_reads = -1;
+    const SaveOutcome outcome = SaveWithDialog(host, document, path, [&](DialogDriver& d) {
+      gathering_reads = host.faults().CallCount(HostCall::kChannelPortsReadPixels);
+      if (c.other_settings) {
+        d.Type(IDC_QUALITY_BOX, "100");
+        d.Click(IDC_SLOWEST_BUTTON);
+      }
+      d.Click(IDC_PREVIEW_BOX);
+      EXPECT_EQ(d.Text(IDC_PREVIEW_BOX), kPreviewPendingCaption);
+      if (c.other_settings) {
+        // Two messages in a row: the stopped job has not heard the stop yet.
+        SendMessageA(d.Item(IDC_DEFAULT_BUTTON), BM_CLICK, 0, 0);
+        SendMessageA(d.Item(IDOK), BM_CLICK, 0, 0);
+      } else {
+        d.Press(VK_RETURN);
+      }
+      EXPECT_TRUE(d.WaitClosed(300));
+    });
+    ASSERT_EQ(outcome.result, 0) << outcome.failed_step;
+    EXPECT_EQ(outcome.file_problem, "");
+    ASSERT_GT(gathering_reads, 0);
+    EXPECT_EQ(host.faults().CallCount(HostCall::kChannelPortsReadPixels),
+              gathering_reads * (c.other_settings ? 2 : 1))
+        << "write start's gatherings for its encodes";
+
+    // The same settings saved without the dialog: write start's own file.
+    const std::string replayed_path = ScratchFile("ok-during-job-replayed.webp", "");
+    ActionSaveSettings settings;
+    if (c.other_settings) {
+      settings.quality = 100;
+      settings.compression = 1;
+    }
+    ASSERT_EQ(RunSave(host, ReplayedSaveRequest(document, replayed_path, settings)).result, 0);
+    EXPECT_TRUE(FileBytes(replayed_path) == FileBytes(path)) << "the file is not write start's";
+    host.CheckTeardown();
+    EXPECT_TRUE(host.violations().empty()) << host.violations().Report();
+  }
+}
+
 TEST(SaveDialogScenario, AHostThatCannotDrawGetsAnUnavailablePreviewAndStillSaves) {
   SimulatedHost host(ModuleUnderTest());
   host.hooks().display_pixels = GdiDisplayPixels;
