@@ -11,10 +11,22 @@
 //   unanswered time until then;
 // - typing "8" then "5" into the quality box: how many completed previews
 //   the caption showed (one, of 85), and whether the file kept after OK is
-//   byte for byte the one write start would write for the accepted settings.
+//   byte for byte the one write start would write for the accepted settings;
+// - saving (--save): how long the first job takes; Enter queued half way
+//   through it: the time until the file is there for write start (the
+//   dialog's end, plus write start's encode when the dialog hands over no
+//   file), and whether it is byte for byte write start's. The dialog's end
+//   is counted where its window hides (it has handed over its file then),
+//   and also where the window is gone, which under Wine without a window
+//   manager comes about 2 s later (Wine waits that long to see the window
+//   withdrawn). Then each Keep box and Loop forever clicked once the
+//   preview is shown: the time until the caption shows the new size.
 //
-//   lumivane_dialog_response [small|still|still-default|animation]...   (all when none is named)
+//   lumivane_dialog_response [--response|--save] [small|still|still-default|animation]...
 //
+// All measurements (the response, then saving) and all documents when none
+// are named.
+
 // small: 64 x 64, whose jobs end at once, so that its closing times are the
 // dialog's own (under Wine and Xvfb the hiding of a window takes about 2 s);
 // still: 6000 x 4000 at quality 100 Slowest; still-default: the same at
@@ -157,6 +169,161 @@ bool WrittenFile(const FrameList& frames, const WriteConfig& settings,
          AddMetadataChunks(settings, slots, file);
 }
 
+// Metadata of a camera's size: EXIF, XMP and a colour profile.
+void FillMetadata(MetadataSlot slots[kMetadataSlotCount]) {
+  SetMetadataTags(slots);
+  const size_t sizes[kMetadataSlotCount] = {12000, 6000, 3144};
+  for (int i = 0; i < kMetadataSlotCount; ++i) {
+    uint8_t* bytes = static_cast<uint8_t*>(WebPMalloc(sizes[i]));
+    for (size_t j = 0; j < sizes[i]; ++j) bytes[j] = static_cast<uint8_t>(j * 7 + i);
+    slots[i].payload = WebPData{bytes, sizes[i]};
+  }
+}
+
+bool SameBytes(const WebPData& a, const WebPData& b) {
+  return a.size == b.size && std::memcmp(a.bytes, b.bytes, a.size) == 0;
+}
+
+// Saving with the preview on: the first job's time; Enter queued half way
+// through it, and the time from there to the file write start writes; then
+// each Keep box and Loop forever once the preview is shown.
+void MeasureSave(DialogTestHost* host, const Case& c, const FrameList& frames) {
+  WriteConfig settings;
+  settings.quality = c.quality;
+  settings.compression = c.compression;
+  settings.animation = c.frames > 1;
+  settings.show_preview = true;
+  MetadataSlot slots[kMetadataSlotCount] = {};
+  FillMetadata(slots);
+  std::printf("%-13s %4d x %-4d %2d frame(s) q%-3d m%d  ", c.name, c.width, c.height, c.frames,
+              c.quality, c.compression);
+
+  // The first job, left alone.
+  double job_ms = 0;
+  {
+    WriteConfig accepted = settings;
+    WebPData encoded = {};
+    DialogDriver driver(
+        "Lumivane",
+        [&](DialogDriver& d) {
+          const Clock::time_point shown = Clock::now();
+          while (IsWindow(d.dialog()) &&
+                 HeldText(d.Item(IDC_PREVIEW_BOX)) == kPreviewPendingCaption) {
+            Sleep(1);
+          }
+          job_ms = Milliseconds(shown, Clock::now());
+          d.Press(VK_ESCAPE);
+          d.WaitClosed(3600);
+        },
+        DialogDriver::Start::kShown);
+    RunOptionsDialog(&accepted, slots, host->plugin_ref(), &frames, false, &encoded,
+                     DialogTestHost::display_pixels());
+    ReleaseWebPData(&encoded);
+  }
+  std::printf("first job %9.1f ms\n", job_ms);
+
+  // Enter half way through the job.
+  {
+    WriteConfig accepted = settings;
+    WebPData encoded = {};
+    Clock::time_point queued;
+    Clock::time_point hidden;
+    double ok_into_ms = 0;
+    {
+      DialogDriver driver(
+          "Lumivane",
+          [&](DialogDriver& d) {
+            const Clock::time_point shown = Clock::now();
+            Sleep(static_cast<DWORD>(job_ms / 2));
+            queued = Clock::now();
+            ok_into_ms = Milliseconds(shown, queued);
+            d.Press(VK_RETURN);
+            // The dialog hides as it ends, when it has handed over its file;
+            // its window then goes once Wine has seen it withdrawn.
+            while (IsWindow(d.dialog()) && IsWindowVisible(d.dialog())) Sleep(1);
+            hidden = Clock::now();
+            d.WaitClosed(3600);
+          },
+          DialogDriver::Start::kShown);
+      RunOptionsDialog(&accepted, slots, host->plugin_ref(), &frames, false, &encoded,
+                       DialogTestHost::display_pixels());
+    }
+    const Clock::time_point dialog_ended = Clock::now();
+    const bool handed_over = encoded.bytes != nullptr;
+    WebPData written = {};
+    const bool wrote = WrittenFile(frames, accepted, slots, &written);
+    // Without a file from the dialog, write start's encode is the way to it.
+    const Clock::duration encode = handed_over ? Clock::duration{} : Clock::now() - dialog_ended;
+    std::printf(
+        "%-47s Enter %8.1f ms in: hidden %8.1f ms, ended %8.1f ms, file %8.1f ms after Enter "
+        "without the window's end (%8.1f with it; job's remaining time %8.1f ms), %s\n",
+        "", ok_into_ms, Milliseconds(queued, hidden), Milliseconds(queued, dialog_ended),
+        Milliseconds(queued, hidden + encode), Milliseconds(queued, dialog_ended + encode),
+        job_ms - ok_into_ms,
+        !handed_over                           ? "encoded in write start"
+        : wrote && SameBytes(encoded, written) ? "handed over, equals write start's"
+                                               : "handed over, DIFFERS FROM write start's");
+    ReleaseWebPData(&written);
+    ReleaseWebPData(&encoded);
+  }
+
+  // Each box once the preview is shown.
+  struct Box {
+    int id;
+    const char* name;
+  };
+  std::vector<Box> boxes = {{IDC_KEEP_EXIF_BOX, "Keep EXIF"},
+                            {IDC_KEEP_XMP_BOX, "Keep XMP"},
+                            {IDC_KEEP_COLOR_PROFILE_BOX, "Keep colour profile"}};
+  if (settings.animation) boxes.push_back({IDC_LOOP_FOREVER_BOX, "Loop forever"});
+  {
+    WriteConfig accepted = settings;
+    WebPData encoded = {};
+    DialogDriver driver(
+        "Lumivane",
+        [&](DialogDriver& d) {
+          HWND preview_box = d.Item(IDC_PREVIEW_BOX);
+          for (const Box& box : boxes) {
+            if (!d.WaitPreview(3600)) return;
+            const std::string before = HeldText(preview_box);
+            const bool was_checked = d.Checked(box.id);
+            const Clock::time_point queued = Clock::now();
+            d.PressMouse(box.id);
+            // Once the click is taken, the caption is the new size, or says
+            // that the preview is being computed until it is.
+            const auto deadline = queued + std::chrono::seconds(3600);
+            while (IsWindow(d.dialog()) && d.Checked(box.id) == was_checked &&
+                   Clock::now() < deadline) {
+              Sleep(1);
+            }
+            std::string now = HeldText(preview_box);
+            while (IsWindow(d.dialog()) && now == kPreviewPendingCaption &&
+                   Clock::now() < deadline) {
+              Sleep(1);
+              now = HeldText(preview_box);
+            }
+            std::printf("%-47s %-20s new size %9.1f ms (%s to %s)\n", "", box.name,
+                        Milliseconds(queued, Clock::now()), before.c_str(), now.c_str());
+            std::fflush(stdout);
+          }
+          d.WaitPreview(3600);
+          d.Click(IDOK);
+          d.WaitClosed(3600);
+        },
+        DialogDriver::Start::kShown);
+    RunOptionsDialog(&accepted, slots, host->plugin_ref(), &frames, false, &encoded,
+                     DialogTestHost::display_pixels());
+    WebPData written = {};
+    const bool same = WrittenFile(frames, accepted, slots, &written) && SameBytes(written, encoded);
+    std::printf("%-47s after the boxes, OK's file %s write start's\n", "",
+                same ? "equals" : "DIFFERS FROM");
+    ReleaseWebPData(&written);
+    ReleaseWebPData(&encoded);
+  }
+  ClearMetadataSlots(slots);
+  std::fflush(stdout);
+}
+
 // `into_ms`: for a closing act, how long the first job has run when the input
 // is queued.
 void Measure(DialogTestHost* host, const Case& c, const FrameList& frames, Act act, int into_ms) {
@@ -293,6 +460,13 @@ int main(int argc, char** argv) {
                         {"still-default", 6000, 4000, 1, 75, 1},
                         {"animation", 1920, 1080, 30, 75, 2}};
   std::vector<std::string> wanted(argv + 1, argv + argc);
+  bool response = true;
+  bool save = true;
+  if (!wanted.empty() && (wanted[0] == "--response" || wanted[0] == "--save")) {
+    response = wanted[0] == "--response";
+    save = !response;
+    wanted.erase(wanted.begin());
+  }
   if (wanted.empty()) wanted = {"small", "still", "still-default", "animation"};
   DialogTestHost host;
   if (!host.module_loaded()) {
@@ -313,15 +487,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "out of memory for the %s\n", found->name);
       return 1;
     }
-    for (Act act : {Act::kSwitchOn, Act::kQualityStep, Act::kCompression}) {
-      Measure(&host, *found, document, act, 0);
-    }
-    for (int into_ms : {1000, 10000, 60000}) {
-      for (Act act : {Act::kEsc, Act::kEnter, Act::kCancelClick}) {
-        Measure(&host, *found, document, act, into_ms);
+    if (response) {
+      for (Act act : {Act::kSwitchOn, Act::kQualityStep, Act::kCompression}) {
+        Measure(&host, *found, document, act, 0);
       }
+      for (int into_ms : {1000, 10000, 60000}) {
+        for (Act act : {Act::kEsc, Act::kEnter, Act::kCancelClick}) {
+          Measure(&host, *found, document, act, into_ms);
+        }
+      }
+      Measure(&host, *found, document, Act::kType85, 0);
     }
-    Measure(&host, *found, document, Act::kType85, 0);
+    if (save) MeasureSave(&host, *found, document);
   }
   return 0;
 }
