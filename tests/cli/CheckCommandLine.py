@@ -258,6 +258,34 @@ def in_place_saves():
           f"save over a hard link: exit {result.returncode}, links {linked.stat().st_nlink}")
 
 
+def in_place_save_losing_its_stage():
+    """A file with another hard link, saved in place, whose staged file is
+    removed while the plug-in works (as a cleaner of temporary files would):
+    the staged bytes cannot be read, so the old file stays whole (exit 3),
+    never emptied."""
+    folder = fresh("stage-lost")
+    target = folder / "old.webp"
+    target.write_bytes(OLD)
+    os.link(target, folder / "link.webp")
+    # A second or so of encoding: time to remove the stage.
+    big = work / "large-noise.png"
+    big.write_bytes(make_png(1500, 1500, random.Random(1).randbytes(1500 * 1500 * 4)))
+    process = subprocess.Popen(
+        [lumivane, "--module", module, "save", target, big, "--quality", "100"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while len(listing(folder)) < 3 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    for name in listing(folder):
+        if ".lumivane-" in name:
+            (folder / name).unlink()
+    errors = process.communicate(timeout=60)[1].decode()
+    check(process.returncode == 3 and re.fullmatch(
+        r"lumivane: cannot write '.*old\.webp': cannot read the staged file '.*'\n", errors),
+        f"the stage gone: exit {process.returncode}, {errors!r}")
+    check(target.read_bytes() == OLD and target.stat().st_nlink == 2 and
+          listing(folder) == ["link.webp", "old.webp"], f"the old file changed: {listing(folder)}")
+
+
 def lock_stage(path):
     """Holds a stage's lock as a live process would (a POSIX lock, as Wine
     takes for the Windows build): the descriptor, to be closed."""
@@ -663,8 +691,33 @@ def open_into_foreign_folders():
     other = folder / "other"
     other.mkdir()
     (other / "document.json").write_text('{"title": "my site", "layers": []}')
+    # Entries that name no file open writes leave the file of open's name the
+    # user's; so does a link or a folder under one of open's names.
+    relisted = folder / "relisted"
+    check(run("open", samples / "animation.webp", relisted).returncode == 0, "open into relisted")
+    document = json_of(relisted)
+    document["composite"] = "other.png"
+    document["layers"][1]["png"] = "mine.png"
+    (relisted / "document.json").write_text(json.dumps(document))
+    relayered = folder / "relayered"
+    check(run("open", samples / "animation.webp", relayered).returncode == 0, "open into relayered")
+    document = json_of(relayered)
+    document["layers"][1]["png"] = "mine.png"
+    (relayered / "document.json").write_text(json.dumps(document))
+    linked = folder / "linked"
+    check(run("open", samples / "opaque.webp", linked).returncode == 0, "open into linked")
+    (folder / "mine.png").write_text("mine")
+    (linked / "composite.png").unlink()
+    (linked / "composite.png").symlink_to(folder / "mine.png")
+    nested = folder / "nested"
+    check(run("open", samples / "animation.webp", nested).returncode == 0, "open into nested")
+    (nested / "layer-003.png").unlink()
+    (nested / "layer-003.png").mkdir()
+    (nested / "layer-003.png" / "notes.txt").write_text("mine")
     for out, first in ((mixed, "notes.txt"), (holding, "anim.webp"), (edited, "notes.txt"),
-                       (other, "document.json")):
+                       (other, "document.json"), (relisted, "composite.png"),
+                       (relayered, "layer-002.png"), (linked, "composite.png"),
+                       (nested, "layer-003.png")):
         before = listing(out)
         for force in ([], ["--force"]):
             result = run("open", *force, samples / "animation.webp", out)
@@ -696,7 +749,11 @@ def open_into_foreign_folders():
               f"open {force} through a link")
     check(link.is_symlink() and os.readlink(link) == str(target) and
           "document.json" in listing(target), "the link to OUTDIR was replaced")
-    check(listing(folder) == ["edited", "holding", "link", "mixed", "other", "unlisted"],
+    check((folder / "mine.png").read_text() == "mine" and
+          (nested / "layer-003.png" / "notes.txt").read_text() == "mine",
+          "a file behind a link or in a folder of open's name changed")
+    check(listing(folder) == ["edited", "holding", "link", "linked", "mine.png", "mixed", "nested",
+                              "other", "relayered", "relisted", "unlisted"],
           f"left beside the folders: {listing(folder)}")
 
 
@@ -877,7 +934,7 @@ AS_ANOTHER_USER = (refused_saves, in_place_saves, open_into_foreign_folders)
 
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
          refused_saves, forgotten_output_name, replacing_saves, kept_attributes, in_place_saves,
-         stale_stages,
+         in_place_save_losing_its_stage, stale_stages,
          in_place_save_on_a_nearly_full_disk,
          link_loops_and_fifos, devices, failed_writes, open_on_a_nearly_full_disk, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
          save_interrupted_twice, interrupted_open, file_added_during_an_open,
