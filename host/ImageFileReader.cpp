@@ -75,8 +75,9 @@ ImageRead ReadPixels(const std::string& path, std::FILE* file, const char* type,
       stbi_load_from_file(file, &width, &height, &channels, 4), stbi_image_free);
   if (!pixels) {
     if (std::strcmp(stbi_failure_reason(), "outofmem") == 0) return ImageRead::kNoMemory;
-    *error = type != nullptr ? "cannot read " + path + " as " + type + ": " + stbi_failure_reason()
-                             : "cannot read " + path + ": not a PNG, JPEG, BMP or TGA picture";
+    *error = type != nullptr
+                 ? "cannot read '" + path + "' as " + type + ": " + stbi_failure_reason()
+                 : "cannot read '" + path + "': not a PNG, JPEG, BMP or TGA picture";
     return ImageRead::kUnreadable;
   }
   image->width = width;
@@ -91,7 +92,7 @@ ImageRead ReadImageFile(const std::string& path, int32_t largest_side, RgbaImage
                         std::string* error) {
   std::unique_ptr<std::FILE, FileClose> file(OpenStdioFile(PathFromUtf8(path), "rb"));
   if (!file) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
+    *error = "cannot open '" + path + "': " + std::strerror(errno);
     return ImageRead::kUnreadable;
   }
   unsigned char start[24];

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -73,7 +75,7 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
 bool ReadPngFile(const std::string& path, RgbaImage* image, std::string* error) {
   std::unique_ptr<std::FILE, FileClose> file(OpenStdioFile(PathFromUtf8(path), "rb"));
   if (!file) {
-    *error = "cannot open " + path;
+    *error = "cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
   ReadError read_error;
@@ -82,23 +84,23 @@ bool ReadPngFile(const std::string& path, RgbaImage* image, std::string* error) 
       nullptr};
   if (read.png != nullptr) read.info = png_create_info_struct(read.png);
   if (read.info == nullptr) {
-    *error = "cannot read " + path + " as PNG: out of memory";
+    *error = "cannot read '" + path + "' as PNG: out of memory";
     return false;
   }
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   size_t row_bytes = 0;
   if (!ReadHeader(read.png, read.info, file.get(), &width, &height, &row_bytes)) {
-    *error = "cannot read " + path + " as PNG: " + read_error.text;
+    *error = "cannot read '" + path + "' as PNG: " + read_error.text;
     return false;
   }
   if (width > kLargestSide || height > kLargestSide) {
-    *error = "cannot read " + path + ": " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels is too large";
+    *error = "cannot read '" + path + "': " + std::to_string(width) + " x " +
+             std::to_string(height) + " pixels is too large";
     return false;
   }
   if (row_bytes != size_t(width) * 4) {
-    *error = "cannot read " + path + " as PNG: its samples do not come as 8-bit RGBA";
+    *error = "cannot read '" + path + "' as PNG: its samples do not come as 8-bit RGBA";
     return false;
   }
   // Straight into the image's own pixels.
@@ -107,7 +109,7 @@ bool ReadPngFile(const std::string& path, RgbaImage* image, std::string* error) 
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = image->rgba.data() + y * row_bytes;
   if (!ReadRows(read.png, read.info, rows.data())) {
     image->rgba.clear();
-    *error = "cannot read " + path + " as PNG: " + read_error.text;
+    *error = "cannot read '" + path + "' as PNG: " + read_error.text;
     return false;
   }
   image->width = static_cast<int32_t>(width);

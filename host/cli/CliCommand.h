@@ -62,8 +62,12 @@ int RunWithinMemory(const char* doing, const std::string& file, const std::funct
 // the plug-in's own words for a picture it refuses.
 std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t height);
 
-// The whole file; false when it cannot be read.
-bool ReadEntireFile(const std::string& path, std::string* bytes);
+// The whole file; false, with the system's reason in *reason when asked,
+// when it cannot be read.
+bool ReadEntireFile(const std::string& path, std::string* bytes, std::string* reason = nullptr);
+
+// A name as every message quotes it: 'NAME'.
+std::string Quoted(const std::string& name);
 
 // The folder of the running executable, with a trailing separator
 // (ProgramPosix.cpp, ProgramWin32.cpp).

@@ -49,9 +49,11 @@ std::unique_ptr<PluginModule> CliContext::LoadModule() const {
   return module;
 }
 
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+
 std::string NotEnoughMemory(const char* doing, const std::string& file, uint64_t bytes) {
   constexpr uint64_t kMiB = uint64_t(1) << 20;
-  return std::string("not enough memory to ") + doing + " '" + file + "' (about " +
+  return std::string("not enough memory to ") + doing + " " + Quoted(file) + " (about " +
          std::to_string((bytes + kMiB - 1) / kMiB) + " MiB needed)";
 }
 
@@ -67,7 +69,7 @@ int RunWithinMemory(const char* doing, const std::string& file, const std::funct
 
 std::string TooLargeForWebP(const std::string& file, int32_t width, int32_t height) {
   const std::string side = std::to_string(kMaxWebPDimension);
-  return "'" + file + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+  return Quoted(file) + " is " + std::to_string(width) + " x " + std::to_string(height) +
          " pixels: WebP images can be at most " + side + " x " + side + " pixels";
 }
 

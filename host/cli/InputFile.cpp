@@ -1,10 +1,13 @@
 #include "host/cli/InputFile.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <system_error>
 
 #include "host/FilePath.h"
+#include "host/cli/CliCommand.h"
+#include "host/cli/FileSystem.h"
 
 bool InputFile::Prepare(const std::string& input, std::string* error) {
   if (input != "-") {
@@ -20,15 +23,29 @@ bool InputFile::Prepare(const std::string& input, std::string* error) {
     *error = "cannot make a temporary file for standard input: " + reason;
     return false;
   }
-  std::ofstream out(PathFromUtf8(copy_.path()), std::ios::binary);
+  std::FILE* out = OpenStdioFile(PathFromUtf8(copy_.path()), "wb");
+  if (out == nullptr) {
+    *error = "cannot write " + Quoted(copy_.path()) + ": " + std::strerror(errno);
+    return false;
+  }
   char block[1 << 16];
   size_t count;
+  int written = 0;  // the errno of a failed write
   while ((count = std::fread(block, 1, sizeof block, stdin)) > 0) {
-    out.write(block, std::streamsize(count));
+    if (std::fwrite(block, 1, count, out) != count) {
+      written = errno;
+      break;
+    }
   }
-  out.close();
-  if (std::ferror(stdin) || !out) {
-    *error = "cannot copy standard input into " + copy_.path();
+  const int read = std::ferror(stdin) ? errno : 0;
+  const bool closed = CloseWrittenFile(out, &reason);
+  if (read != 0) {
+    *error = std::string("cannot read standard input: ") + std::strerror(read);
+    return false;
+  }
+  if (written != 0 || !closed) {
+    *error = "cannot write " + Quoted(copy_.path()) + ": " +
+             (written != 0 ? std::string(std::strerror(written)) : reason);
     return false;
   }
   path_ = copy_.path();

@@ -44,7 +44,7 @@ class WriteFailures {
   bool any() const { return !name_.empty(); }
   // "cannot write 'OUTDIR/NAME': REASON", as the file would be named.
   std::string Message(const std::string& folder) const {
-    return "cannot write '" + Utf8FromPath(PathFromUtf8(folder) / name_) + "': " + reason_;
+    return "cannot write " + Quoted(Utf8FromPath(PathFromUtf8(folder) / name_)) + ": " + reason_;
   }
 
  private:
@@ -238,8 +238,8 @@ int CheckOnlyEarlierResult(const fs::path& folder, const std::string& quoted, st
     return kExitEnvironment;
   }
   if (foreign.empty()) return kExitOk;
-  *error = quoted + " holds '" + foreign +
-           "', which lumivane did not write: choose an empty or new folder";
+  *error = quoted + " holds " + Quoted(foreign) +
+           ", which lumivane did not write: choose an empty or new folder";
   return kExitUsage;
 }
 
@@ -248,7 +248,7 @@ int CheckOnlyEarlierResult(const fs::path& folder, const std::string& quoted, st
 // *error.
 int PrepareFolder(const OpenArguments& arguments, TemporaryFolder* fresh, FileIdentity* seen,
                   std::string* error) {
-  const std::string quoted = "'" + arguments.folder + "'";
+  const std::string quoted = Quoted(arguments.folder);
   if (arguments.folder == "-") {
     *error =
         "OUTDIR '-' would be a folder named '-': the result is a folder, never standard "
@@ -368,7 +368,7 @@ int OpenInto(const CliContext& context, const OpenArguments& arguments, OpenDocu
     return FinishWithViolations(host.violations(), kExitUsage);
   }
   if (now.kind == FileIdentity::Kind::kFolder) {
-    const int checked = CheckOnlyEarlierResult(folder, "'" + arguments.folder + "'", &error);
+    const int checked = CheckOnlyEarlierResult(folder, Quoted(arguments.folder), &error);
     if (checked != kExitOk) {
       Print(stderr, "lumivane: %s\n", error.c_str());
       return checked;

@@ -1,6 +1,7 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "host/FilePath.h"
 #include "host/ResultCodeName.h"
@@ -8,15 +9,26 @@
 #include "host/cli/ContainerFacts.h"
 #include "host/cli/Print.h"
 
-bool ReadEntireFile(const std::string& path, std::string* bytes) {
+bool ReadEntireFile(const std::string& path, std::string* bytes, std::string* reason) {
   // One read of the size the file has, rather than a character at a time.
-  std::ifstream in(PathFromUtf8(path), std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || !in.seekg(0)) return false;
-  bytes->resize(size_t(size));
-  in.read(bytes->data(), size);
-  return in.gcount() == size;
+  std::FILE* file = OpenStdioFile(PathFromUtf8(path), "rb");
+  int failure = file == nullptr ? errno : 0;
+  if (file != nullptr) {
+    std::error_code unknown;
+    const uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), unknown);
+    if (unknown) {
+      failure = unknown.value();
+    } else {
+      bytes->resize(size_t(size));
+      if (std::fread(bytes->data(), 1, bytes->size(), file) != bytes->size()) {
+        failure = std::ferror(file) ? errno : EIO;
+      }
+    }
+    std::fclose(file);
+  }
+  if (failure == 0) return true;
+  if (reason != nullptr) *reason = std::strerror(failure);
+  return false;
 }
 
 uint64_t OpenBytes(const std::string& path, const OpenDocument& document) {

@@ -11,6 +11,7 @@
 #include "host/ResultCodeName.h"
 #include "host/SaveSequence.h"
 #include "host/cli/CliCommand.h"
+#include "host/cli/ContainerFacts.h"
 #include "host/cli/ImageModes.h"
 #include "host/cli/InputFile.h"
 #include "host/cli/Interrupt.h"
@@ -40,8 +41,9 @@ const std::map<std::string, int32_t> kCompressions = {
     {"fastest", 0}, {"default", 1}, {"slowest", 2}};
 
 bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
-  if (ReadEntireFile(path, bytes)) return true;
-  *error = "cannot read '" + path + "'";
+  std::string reason;
+  if (ReadEntireFile(path, bytes, &reason)) return true;
+  *error = "cannot read " + Quoted(path) + ": " + reason;
   return false;
 }
 
@@ -106,7 +108,7 @@ int BuildDocument(const SaveArguments& options, Document* document, uint64_t* ne
     const int read = ReadInput(options.inputs[i], &images[i], error);
     if (read != kExitOk) return read;
     if (images[i].width != images[0].width || images[i].height != images[0].height) {
-      *error = options.inputs[i] + " is not the size of " + options.inputs[0];
+      *error = Quoted(options.inputs[i]) + " is not the size of " + Quoted(options.inputs[0]);
       return kExitEnvironment;
     }
     names.push_back(AsciiToUtf16(!options.durations.empty()
@@ -148,9 +150,26 @@ void WarnOfUnkeptMetadata(const SaveArguments& options) {
   for (const auto& kind : kinds) {
     if (!kind.path.empty() && !kind.kept) {
       Print(stderr, "lumivane: warning: %s %s is not written without %s\n", kind.option,
-            kind.path.c_str(), kind.flag);
+            Quoted(kind.path).c_str(), kind.flag);
     }
   }
+}
+
+// "an animation of F frames" or "a still image", as the saved file says;
+// for pictures with durations saved as a still, why.
+std::string WhatTheFileHolds(const std::string& path, const SaveArguments& options) {
+  std::string bytes;
+  ContainerFacts facts;
+  if (!ReadEntireFile(path, &bytes) || !ReadContainerFacts(bytes, &facts)) return "a WebP file";
+  if (facts.durations.size() > 1) {
+    return "an animation of " + std::to_string(facts.durations.size()) + " frames";
+  }
+  std::string still = "a still image";
+  if (!options.durations.empty() && options.inputs.size() > size_t(kMaxAnimationFrames)) {
+    still += " (an animation has at most " + std::to_string(kMaxAnimationFrames) + " frames: the " +
+             std::to_string(options.inputs.size()) + " layers were merged)";
+  }
+  return still;
 }
 
 int SaveDocument(const CliContext& context, const SaveArguments& options, uint64_t* needed) {
@@ -224,7 +243,11 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
     exit_code = kExitEnvironment;
   } else if (!outcome.file_problem.empty()) {
     host.violations().Add("output: " + outcome.file_problem);
-  } else if (!target.Commit(&error)) {
+  }
+  // What the file holds, from the bytes the plug-in wrote (the staged file).
+  const std::string holds =
+      exit_code == kExitOk ? WhatTheFileHolds(target.write_path(), options) : std::string();
+  if (exit_code == kExitOk && outcome.file_problem.empty() && !target.Commit(&error)) {
     Print(stderr, "lumivane: %s\n", error.c_str());
     exit_code = kExitEnvironment;
   }
@@ -235,8 +258,7 @@ int SaveDocument(const CliContext& context, const SaveArguments& options, uint64
     Print(target.to_standard_output() ? stderr : stdout, "%s%s: saved %zu %s as %s\n",
           target.to_standard_output() ? "lumivane: " : "", options.output.c_str(),
           options.inputs.size(), options.inputs.size() == 1 ? "picture" : "pictures",
-          document.layers.size() > 1 && !options.durations.empty() ? "an animation"
-                                                                   : "a still image");
+          holds.c_str());
   }
   return FinishWithViolations(host.violations(), exit_code);
 }

@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 // The bytes the plug-in wrote into the staged file. False when they cannot
 // be read: a stream that never opened reads as empty, which must not empty
 // the target.

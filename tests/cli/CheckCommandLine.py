@@ -627,6 +627,33 @@ def open_conventions():
           f"save -- -dash.webp: {result.stderr.decode()!r}")
 
 
+def save_reports():
+    """The save's line says what the file holds, read from it: an animation
+    of its frames, or a still, with why when 4096 pictures with durations
+    were merged (an animation has at most 4095 frames); a failed read of
+    standard input says why."""
+    folder = fresh("reports")
+    result = run("save", folder / "two.webp", picture, samples / "frame-2.png", "--durations",
+                 "100,200")
+    check(result.returncode == 0 and result.stdout.decode().endswith(
+        "two.webp: saved 2 pictures as an animation of 2 frames\n"),
+        f"two frames: {result.stdout.decode()!r} {result.stderr.decode()!r}")
+    dot = folder / "dot.png"
+    dot.write_bytes(make_png(1, 1, bytes([200, 100, 50, 255])))
+    result = run("save", folder / "many.webp", *[dot] * 4096, "--durations", ",".join(["10"] * 4096))
+    check(result.returncode == 0 and result.stdout.decode().endswith(
+        "many.webp: saved 4096 pictures as a still image (an animation has at most 4095 frames: "
+        "the 4096 layers were merged)\n"),
+        f"4096 frames: {result.stdout.decode()!r} {result.stderr.decode()!r}")
+    # A folder as standard input: every read of it fails.
+    stdin = os.open(folder, os.O_RDONLY)
+    result = run("save", folder / "in.webp", "-", stdin=stdin)
+    os.close(stdin)
+    check(result.returncode == 3 and re.fullmatch(
+        r"lumivane: cannot read standard input: Is a directory\n", result.stderr.decode()),
+        f"standard input unread: exit {result.returncode}, {result.stderr.decode()!r}")
+
+
 def standard_streams():
     """`-`: save to standard output (the message goes to stderr), open from
     standard input; a metadata file without its keep flag is warned of."""
@@ -642,7 +669,7 @@ def standard_streams():
           f"open -: {result.stderr.decode()!r}")
     result = run("save", work / "unkept.webp", picture, "--exif", samples / "exif.bin")
     check(result.returncode == 0 and re.search(
-        r"warning: --exif .*exif\.bin is not written without --keep-exif", result.stderr.decode()),
+        r"warning: --exif '.*exif\.bin' is not written without --keep-exif", result.stderr.decode()),
         f"no warning of an unkept EXIF: {result.stderr.decode()!r}")
 
 
@@ -938,7 +965,7 @@ CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_th
          in_place_save_on_a_nearly_full_disk,
          link_loops_and_fifos, devices, failed_writes, open_on_a_nearly_full_disk, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
          save_interrupted_twice, interrupted_open, file_added_during_an_open,
-         outdir_replaced_during_an_open, open_conventions, standard_streams,
+         outdir_replaced_during_an_open, open_conventions, save_reports, standard_streams,
          open_folders, open_into_foreign_folders, memory_refusals)
 
 
