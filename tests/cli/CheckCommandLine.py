@@ -539,6 +539,42 @@ def save_interrupted_by_sigterm():
     interrupted_save([signal.SIGTERM])
 
 
+def save_interrupted_by_sighup():
+    """A closed terminal (SIGHUP) ends a save as SIGTERM does."""
+    interrupted_save([signal.SIGHUP])
+
+
+def killed_commands_leave_no_lasting_stage():
+    """A save to standard output and an open killed outright (SIGKILL) leave
+    their stages, in the temporary folder and beside OUTDIR; the next save to
+    standard output and the next open into OUTDIR remove them."""
+    temporary = fresh("killed-temporary")
+    folder = fresh("killed")
+    environment = dict(os.environ, TMPDIR=str(temporary))
+    big = work / "noise.png"
+    big.write_bytes(make_png(600, 600, random.Random(1).randbytes(600 * 600 * 4)))
+    out = folder / "out"
+    for command, place in ((["save", "-", big, "--quality", "100", "--compression", "slowest"],
+                            temporary),
+                           (["open", samples / "large-canvas.webp", out], folder)):
+        process = subprocess.Popen([lumivane, "--module", module, *command], env=environment,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while not listing(place) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        time.sleep(0.2)
+        process.kill()
+        process.wait()
+        check(len(listing(place)) == 1, f"{command[0]} killed left {listing(place)}")
+    result = subprocess.run([lumivane, "--module", module, "save", "-", picture], env=environment,
+                            capture_output=True)
+    check(result.returncode == 0 and listing(temporary) == [],
+          f"the next save to -: exit {result.returncode}, left {listing(temporary)}")
+    result = run("open", samples / "opaque.webp", out)
+    check(result.returncode == 0 and listing(folder) == ["out"],
+          f"the next open: exit {result.returncode}, left {listing(folder)}")
+
+
 def save_interrupted_twice():
     """A second Ctrl-C, which does not wait for the plug-in's next poll."""
     interrupted_save([signal.SIGINT, signal.SIGINT])
@@ -964,7 +1000,8 @@ CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_th
          in_place_save_losing_its_stage, stale_stages,
          in_place_save_on_a_nearly_full_disk,
          link_loops_and_fifos, devices, failed_writes, open_on_a_nearly_full_disk, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
-         save_interrupted_twice, interrupted_open, file_added_during_an_open,
+         save_interrupted_by_sighup, save_interrupted_twice, killed_commands_leave_no_lasting_stage,
+         interrupted_open, file_added_during_an_open,
          outdir_replaced_during_an_open, open_conventions, save_reports, standard_streams,
          open_folders, open_into_foreign_folders, memory_refusals)
 
