@@ -44,6 +44,8 @@ make_png = runpy.run_path(
 
 failures = []
 as_root = os.geteuid() == 0
+# Whether the case works in a folder that another user can enter.
+in_shared_folder = False
 # An earlier output: a WebP file's header, which a save replaces unasked.
 OLD = b"RIFF\x04\x00\x00\x00WEBP"
 
@@ -61,6 +63,8 @@ def check(condition, what):
 def run(*args, user=False, stdin=None, cwd=None, timeout=120):
     command = [lumivane, "--module", module, *map(str, args)]
     if user and as_root:
+        if not in_shared_folder:
+            sys.exit("this case runs the program as another user: name it in AS_ANOTHER_USER")
         command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *command]
     return subprocess.run(command, stdin=stdin, capture_output=True, cwd=cwd, timeout=timeout)
 
@@ -993,7 +997,7 @@ def pngs_as_dwebp_writes_them():
 
 
 # The cases that run the program as another user.
-AS_ANOTHER_USER = (refused_saves, in_place_saves, open_into_foreign_folders)
+AS_ANOTHER_USER = (refused_saves, kept_attributes, in_place_saves, open_into_foreign_folders)
 
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
          refused_saves, forgotten_output_name, replacing_saves, kept_attributes, in_place_saves,
@@ -1007,7 +1011,7 @@ CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_th
 
 
 def main():
-    global lumivane, module, samples, work
+    global lumivane, module, samples, work, in_shared_folder
     if sys.argv[1:] == ["--list"]:
         print(";".join(case.__name__ for case in CASES))
         return
@@ -1021,7 +1025,7 @@ def main():
         run_case(case)
         return
     with tempfile.TemporaryDirectory(prefix=f"lumivane-{name}-") as shared:
-        work = pathlib.Path(shared)
+        work, in_shared_folder = pathlib.Path(shared), True
         work.chmod(0o755)
         run_case(case)
 
