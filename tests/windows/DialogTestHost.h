@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class DialogTestHost {
   // Every displayPixels call, in order.
   std::vector<DrawnPixels> drawn() const;
   void set_fail_display(bool fail);
+  // Runs on the dialog's thread at the start of the next displayPixels
+  // call only, as a busy host's drawing would keep the dialog's thread.
+  void set_before_next_display(std::function<void()> work);
   // Serves a GetFileList suite whose URL routine is missing, as an
   // incomplete host might.
   void set_without_browse_url(bool without);
@@ -68,6 +72,7 @@ class DialogTestHost {
   std::vector<std::string> browsed_urls_;
   std::vector<DrawnPixels> drawn_;
   bool fail_display_ = false;
+  std::function<void()> before_next_display_;
   // The plug-in draws and takes buffers on the dialog's thread while the test
   // reads on its own.
   mutable CRITICAL_SECTION lock_;

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/GdiDisplayPixels.h"
 #include "tests/windows/DialogTestHost.h"
@@ -63,6 +64,11 @@ void DialogTestHost::set_fail_display(bool fail) {
   fail_display_ = fail;
 }
 
+void DialogTestHost::set_before_next_display(std::function<void()> work) {
+  Locked locked(&lock_);
+  before_next_display_ = std::move(work);
+}
+
 void DialogTestHost::set_without_browse_url(bool without) {
   static const PSGetFileListSuite4 file_list_suite = {nullptr, nullptr, nullptr, BrowseUrl, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr};
@@ -113,6 +119,12 @@ OSErr DialogTestHost::DisplayPixels(const PSPixelMap* source, const VRect* sourc
                                     int32_t destination_row, int32_t destination_column,
                                     void* platform_context) {
   DialogTestHost* host = current_host;
+  std::function<void()> before;
+  {
+    Locked locked(&host->lock_);
+    before.swap(host->before_next_display_);
+  }
+  if (before) before();
   {
     Locked locked(&host->lock_);
     DrawnPixels drawing = {source->bounds.right - source->bounds.left,

@@ -803,6 +803,42 @@ TEST_F(OptionsDialogTest, ClosingDuringAJobKeepsOnlyTheFileOfTheAcceptedSettings
   }
 }
 
+// A job of the dialog's settings that has ended when OK comes, its end not
+// yet taken (the dialog's thread was busy drawing): its file is kept, not
+// dropped.
+TEST_F(OptionsDialogTest, OkTakesAJobThatEndedBeforeItsEndWasTaken) {
+  ResizeFrameList(&frames_, 1);
+  FillNoise(&frames_[0].pixels, 600, 400);
+  config_.quality = 50;
+  config_.compression = 2;
+  config_.show_preview = true;
+  const int allocations_at_start = host_.buffer_allocations();
+  EXPECT_TRUE(Run([&](DialogDriver& d) {
+    ASSERT_TRUE(d.WaitPreview());
+    // The paint that follows the change keeps the dialog's thread until OK
+    // is waiting for it and the job (a fraction of a second) has ended.
+    host_.set_before_next_display([] {
+      for (int i = 0; i < 1000 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i) {
+        Sleep(10);
+      }
+      Sleep(3000);
+    });
+    SendMessageA(d.Item(IDC_QUALITY_BOX), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("60"));
+    SendMessageA(d.Item(IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(d.WaitClosed(60));
+  }));
+  EXPECT_EQ(config_.quality, 60);
+  EXPECT_EQ(host_.buffer_allocations() - allocations_at_start, 2)
+      << "two jobs, each with its decoded image (shown whole)";
+  ASSERT_NE(encoded_.bytes, nullptr) << "the ended job's file was dropped";
+  WebPData expected = {};
+  ASSERT_TRUE(EncodeStill(frames_[0].pixels, config_, &expected));
+  ASSERT_TRUE(AddMetadataChunks(config_, slots_, &expected));
+  EXPECT_TRUE(expected.size == encoded_.size &&
+              std::memcmp(expected.bytes, encoded_.bytes, encoded_.size) == 0);
+  ReleaseWebPData(&expected);
+}
+
 // Each Keep box and Loop forever, ticked and cleared with the preview
 // shown: the caption shows the new size at once, no job starts, and the
 // file kept after OK is byte for byte write start's for the final settings.
