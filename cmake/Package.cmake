@@ -110,12 +110,19 @@ set(LUMIVANE_ARM64_MODULE "" CACHE FILEPATH
 if(LUMIVANE_PROCESSOR STREQUAL "x64" AND LUMIVANE_ARM64_MODULE)
   find_program(LUMIVANE_MAKENSIS makensis REQUIRED)
   set(installer Lumivane-${PROJECT_VERSION}-windows-setup.exe)
+  # The icon of the installer, its uninstaller and its Apps & features entry,
+  # drawn by a script of ours.
+  add_custom_command(OUTPUT ${packaging}/Lumivane.ico
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/make-icon.py
+            ${packaging}/Lumivane.ico
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/make-icon.py
+    VERBATIM)
   add_custom_target(lumivane_installer
     COMMAND ${LUMIVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DRIGHTS=${LUMIVANE_RIGHTS}"
             -DX64_MODULE=${release_module} -DARM64_MODULE=${LUMIVANE_ARM64_MODULE}
             -DTEXTS=${packaging} -DOUTFILE=${LUMIVANE_DIST_DIR}/${installer}
             -DSIGN=${PROJECT_SOURCE_DIR}/scripts/sign.sh ${PROJECT_SOURCE_DIR}/packaging/Lumivane.nsi
-    DEPENDS lumivane_release_module lumivane_guide
+    DEPENDS lumivane_release_module lumivane_guide ${packaging}/Lumivane.ico
     COMMENT "Writing ${installer}"
     VERBATIM)
 endif()
