@@ -19,7 +19,8 @@
 #               fuzz/regressions/, with a fixed printed seed
 #   package     scripts/package.sh, then each zip checked and its module
 #               loaded under its processor's Wine for an open and a save, the
-#               installer installed, upgraded, refused and removed under Wine,
+#               installer installed, upgraded, refused, taken through its
+#               pages and removed under Wine,
 #               and the packages built again to show the same bytes
 # Only the steps named are set up and run. Every step runs even when an
 # earlier one failed; the run fails when any step failed. Build folders:

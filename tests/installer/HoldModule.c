@@ -5,20 +5,20 @@
 #include <stdio.h>
 #include <windows.h>
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
     fprintf(stderr, "usage: HoldModule.exe MODULE READY STOP\n");
     return 2;
   }
-  HMODULE module = LoadLibraryA(argv[1]);
+  HMODULE module = LoadLibraryW(argv[1]);
   if (module == NULL) {
-    fprintf(stderr, "HoldModule: cannot load %s (error %lu)\n", argv[1], GetLastError());
+    fprintf(stderr, "HoldModule: cannot load %ls (error %lu)\n", argv[1], GetLastError());
     return 1;
   }
-  HANDLE ready = CreateFileA(argv[2], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+  HANDLE ready = CreateFileW(argv[2], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
   if (ready == INVALID_HANDLE_VALUE) return 1;
   CloseHandle(ready);
-  while (GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+  while (GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
   FreeLibrary(module);
   return 0;
 }
