@@ -133,9 +133,19 @@ bool MayWrite(const std::string& path, std::string* reason) {
   return true;
 }
 
-// The replace keeps the attributes and the security descriptor
-// (ReplaceFileW); a new file takes its permissions from the folder it is in.
-bool CopyPermissions(const std::string&, const std::string&) { return true; }
+// The attributes a user sets (hidden, system, archive, not indexed) go to
+// the new file here, since Wine's ReplaceFileW does not carry them over; the
+// replace keeps the security descriptor. A new file takes its permissions
+// from the folder it is in.
+bool CopyPermissions(const std::string& model, const std::string& path) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD attributes = GetFileAttributesW(PathFromUtf8(model).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return SetFileAttributesW(PathFromUtf8(path).c_str(), (attributes & kKept) != 0
+                                                            ? attributes & kKept
+                                                            : FILE_ATTRIBUTE_NORMAL) != 0;
+}
 
 void RemoveFileFromSignal(const char* path) {
   // The longest path that Windows takes, in UTF-16 units.
