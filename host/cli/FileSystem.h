@@ -84,6 +84,10 @@ class StageLock {
   // another process holds it or the file cannot be opened.
   bool Take(const std::filesystem::path& path);
   void Release();
+  // Where the locked file is now, when its folder was renamed since (found
+  // natively through the open file; Windows renames no folder that holds an
+  // open file); empty when that cannot be told.
+  std::filesystem::path CurrentPath() const;
 
  private:
   intptr_t native_ = -1;  // descriptor or HANDLE; -1 when none

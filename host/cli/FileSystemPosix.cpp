@@ -90,6 +90,22 @@ void StageLock::Release() {
   native_ = -1;
 }
 
+std::filesystem::path StageLock::CurrentPath() const {
+  if (native_ < 0) return {};
+  // The system's own name of the open file, taken only when that name is
+  // still this file.
+  const std::string link = "/proc/self/fd/" + std::to_string(native_);
+  std::error_code error;
+  const std::filesystem::path where = std::filesystem::read_symlink(link, error);
+  struct stat held;
+  struct stat found;
+  if (error || fstat(int(native_), &held) != 0 || lstat(where.c_str(), &found) != 0 ||
+      held.st_dev != found.st_dev || held.st_ino != found.st_ino) {
+    return {};
+  }
+  return where;
+}
+
 bool MayWrite(const std::string& path, std::string* reason) {
   if (access(path.c_str(), W_OK) == 0) return true;
   *reason = LastSystemError();

@@ -124,6 +124,8 @@ void StageLock::Release() {
   native_ = -1;
 }
 
+std::filesystem::path StageLock::CurrentPath() const { return {}; }
+
 bool MayWrite(const std::string& path, std::string* reason) {
   const DWORD attributes = GetFileAttributesW(PathFromUtf8(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {

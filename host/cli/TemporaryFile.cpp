@@ -130,6 +130,7 @@ bool TemporaryFile::MoveTo(const fs::path& target, std::string* reason) {
   // Windows renames no file that a handle of its own holds open (the
   // replace asks for sole access). Should another process take the stage
   // for stale in this moment, the rename fails and the target stays.
+  Relocate();
   lock_.Release();
   if (!ReplaceWithFile(PathFromUtf8(path_), target, reason)) return false;
   KeepOnInterrupt(path_.c_str());
@@ -137,8 +138,17 @@ bool TemporaryFile::MoveTo(const fs::path& target, std::string* reason) {
   return true;
 }
 
+void TemporaryFile::Relocate() {
+  const fs::path now = lock_.CurrentPath();
+  if (now.empty() || now == PathFromUtf8(path_)) return;
+  KeepOnInterrupt(path_.c_str());
+  path_ = Utf8FromPath(now);
+  RemoveOnInterrupt(path_.c_str());
+}
+
 void TemporaryFile::Remove() {
   if (path_.empty()) return;
+  Relocate();
   std::error_code ignored;
   fs::remove(PathFromUtf8(path_), ignored);
   lock_.Release();

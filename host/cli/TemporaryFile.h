@@ -38,6 +38,10 @@ class TemporaryFile {
   void Remove();
 
  private:
+  // Follows the file to where it is now, should its folder have been renamed
+  // since it was made.
+  void Relocate();
+
   std::string path_;
   StageLock lock_;
 };

@@ -290,6 +290,31 @@ def in_place_save_losing_its_stage():
           listing(folder) == ["link.webp", "old.webp"], f"the old file changed: {listing(folder)}")
 
 
+def stage_of_a_renamed_folder():
+    """The output's folder renamed while the plug-in works: the stage cannot
+    take the output's place (exit 3) and is removed from where the folder is
+    now, which keeps the old file alone."""
+    folder = fresh("renamed-folder")
+    before, after = folder / "before", folder / "after"
+    before.mkdir()
+    (before / "old.webp").write_bytes(OLD)
+    big = work / "large-noise.png"
+    big.write_bytes(make_png(1500, 1500, random.Random(1).randbytes(1500 * 1500 * 4)))
+    process = subprocess.Popen([lumivane, "--module", module, "save", before / "old.webp", big,
+                                "--quality", "100"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while len(listing(before)) < 2 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    before.rename(after)
+    errors = process.communicate(timeout=60)[1].decode()
+    check(process.returncode == 3 and re.fullmatch(
+        r"lumivane: cannot replace '.*old\.webp': No such file or directory\n", errors),
+        f"the folder renamed: exit {process.returncode}, {errors!r}")
+    check(listing(after) == ["old.webp"] and (after / "old.webp").read_bytes() == OLD,
+          f"left in the renamed folder: {listing(after)}")
+
+
 def lock_stage(path):
     """Holds a stage's lock as a live process would (a POSIX lock, as Wine
     takes for the Windows build): the descriptor, to be closed."""
@@ -1001,7 +1026,7 @@ AS_ANOTHER_USER = (refused_saves, kept_attributes, in_place_saves, open_into_for
 
 CASES = (opened_documents, saves_of_an_open, png_levels, pngs_as_dwebp_writes_them,
          refused_saves, forgotten_output_name, replacing_saves, kept_attributes, in_place_saves,
-         in_place_save_losing_its_stage, stale_stages,
+         in_place_save_losing_its_stage, stage_of_a_renamed_folder, stale_stages,
          in_place_save_on_a_nearly_full_disk,
          link_loops_and_fifos, devices, failed_writes, open_on_a_nearly_full_disk, save_interrupted_by_ctrl_c, save_interrupted_by_sigterm,
          save_interrupted_by_sighup, save_interrupted_twice, killed_commands_leave_no_lasting_stage,
