@@ -235,8 +235,21 @@ def kept_attributes():
               roots.group() == "nogroup" and stat.S_IMODE(roots.stat().st_mode) == 0o664,
               f"a group-shared file of root's: exit {result.returncode}, {result.stderr.decode()!r}"
               f", now {roots.owner()}:{roots.group()}")
+        # Another user's writable file in a sticky folder, which no rename
+        # may replace.
+        sticky = folder / "sticky"
+        sticky.mkdir()
+        sticky.chmod(0o1777)
+        shared = sticky / "shared.webp"
+        shared.write_bytes(OLD)
+        shared.chmod(0o666)
+        result = run("save", shared, picture, user=True)
+        check(result.returncode == 0 and is_webp(shared) and shared.owner() == "root" and
+              listing(sticky) == ["shared.webp"],
+              f"another's file in a sticky folder: exit {result.returncode}, "
+              f"{result.stderr.decode()!r}")
     check(sorted(listing(folder)) == sorted(["shared.webp", "inheriting", "out"] +
-                                            (["roots.webp"] if as_root else [])),
+                                            (["roots.webp", "sticky"] if as_root else [])),
           f"left behind: {listing(folder)}")
 
 
