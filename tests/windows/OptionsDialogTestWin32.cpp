@@ -856,7 +856,10 @@ TEST_F(OptionsDialogTest, KeepBoxesAndLoopForeverWrapTheShownImageWithoutAnEncod
     SCOPED_TRACE(document.name);
     config_ = WriteConfig{};
     if (document.during_job) {
-      SlowStill();
+      // Larger than the preview area, and long enough at Slowest to outlast
+      // the box's click.
+      ResizeFrameList(&frames_, 1);
+      FillNoise(&frames_[0].pixels, 1200, 800);
       config_.compression = 2;
     } else if (document.animation) {
       Animation({40, 80, 120}, 48, 32);
