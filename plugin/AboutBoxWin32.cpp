@@ -23,9 +23,46 @@ void OpenDocumentation() {
   }
 }
 
+// The about box whose window exists: set at WM_INITDIALOG, cleared at
+// WM_DESTROY.
+HWND open_box = nullptr;
+
+// Enter and Esc close the box whatever has the focus. The dialog manager
+// would make Enter a click of the focused link button once it is the default
+// button, and nothing at all while the hidden, disabled OK button is: so the
+// two keys are taken from the box's modal loop before the dialog manager
+// sees them, by a message filter of this thread for as long as the box runs.
+class DialogKeysFilter {
+ public:
+  DialogKeysFilter()
+      : hook_(SetWindowsHookExA(WH_MSGFILTER, Filter, nullptr, GetCurrentThreadId())) {}
+  ~DialogKeysFilter() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  }
+  DialogKeysFilter(const DialogKeysFilter&) = delete;
+  DialogKeysFilter& operator=(const DialogKeysFilter&) = delete;
+
+ private:
+  static LRESULT CALLBACK Filter(int code, WPARAM wparam, LPARAM lparam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lparam);
+    // A dialog that the host might open from the link has a loop of its own
+    // and keeps its keys.
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN &&
+        (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE) && open_box != nullptr &&
+        (message->hwnd == open_box || IsChild(open_box, message->hwnd))) {
+      EndDialog(open_box, 0);
+      return TRUE;
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  HHOOK hook_;
+};
+
 }  // namespace
 
 void HandleAbout(SPPluginRef plugin_ref) {
+  DialogKeysFilter keys;
   RunModalDialog(static_cast<HINSTANCE>(ModuleInstanceFor(plugin_ref)), IDD_ABOUT, AboutBoxProc, 0);
 }
 
@@ -38,10 +75,14 @@ LUMIVANE_EXPORT INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM 
         EndDialog(dialog, 0);
         return TRUE;
       case WM_INITDIALOG:
+        open_box = dialog;
         CenterDialog(dialog);
         SetDlgItemTextA(dialog, IDC_ABOUT_TEXT, AboutText().c_str());
         SetDlgItemTextA(dialog, IDC_ABOUT_LINK, kDocumentationUrl);
         return TRUE;
+      case WM_DESTROY:
+        open_box = nullptr;
+        return FALSE;
       case WM_COMMAND:
         switch (LOWORD(wparam)) {
           case IDC_ABOUT_LINK:

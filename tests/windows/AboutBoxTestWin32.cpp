@@ -86,22 +86,30 @@ TEST(AboutBox, AKeyOrTheCloseCommandClosesIt) {
   }
 }
 
-// Esc becomes an IDCANCEL command of the dialog manager, which also sends
-// IDOK for Enter when no push button has the focus: both close the box
-// without opening the page. (Enter on the focused link button clicks it.)
-TEST(AboutBox, EscAndTheOkAndCancelCommandsCloseIt) {
+// Enter and Esc close the box whatever has the focus, typed as a user types
+// them: the link button has it as the box opens (as one control among hidden
+// ones, not the default button) and after Tab (which makes it the default).
+// The dialog manager's own IDOK and IDCANCEL commands close it too.
+TEST(AboutBox, EnterAndEscCloseItWithoutOpeningThePage) {
   DialogTestHost host;
   ASSERT_TRUE(host.module_loaded());
   const struct {
     const char* name;
-    WORD key;     // queued as typed; 0: the command sent instead
-    int command;  // sent as the dialog manager sends it
-  } cases[] = {{"Esc", VK_ESCAPE, 0}, {"IDOK", 0, IDOK}, {"IDCANCEL", 0, IDCANCEL}};
+    WORD key;        // queued as typed; 0: the command is sent instead
+    bool tab_first;  // Tab typed before it
+    int command;     // sent as the dialog manager sends it
+  } cases[] = {
+      {"Enter", VK_RETURN, false, 0},     {"Esc", VK_ESCAPE, false, 0},
+      {"Tab, Enter", VK_RETURN, true, 0}, {"Tab, Esc", VK_ESCAPE, true, 0},
+      {"IDOK", 0, false, IDOK},           {"IDCANCEL", 0, false, IDCANCEL},
+  };
   for (const auto& c : cases) {
     bool closed = false;
+    const size_t browsed = host.browsed_urls().size();
     {
       DialogDriver driver(kCaption, [&](DialogDriver& d) {
-        d.Focus(IDC_ABOUT_LINK);
+        EXPECT_EQ(d.Focused(), d.Item(IDC_ABOUT_LINK)) << c.name;
+        if (c.tab_first) d.Press(VK_TAB);
         if (c.key != 0) {
           d.Press(c.key);
         } else {
@@ -112,6 +120,30 @@ TEST(AboutBox, EscAndTheOkAndCancelCommandsCloseIt) {
       HandleAbout(host.plugin_ref());
     }
     EXPECT_TRUE(closed) << c.name;
+    EXPECT_EQ(host.browsed_urls().size(), browsed) << c.name << " opened the page";
   }
-  EXPECT_TRUE(host.browsed_urls().empty());
+}
+
+// Only a click on the link, or Space on it, opens the page; the box stays.
+TEST(AboutBox, AClickOrSpaceOnTheLinkOpensThePage) {
+  DialogTestHost host;
+  ASSERT_TRUE(host.module_loaded());
+  bool open_after_click = false;
+  bool open_after_space = false;
+  {
+    DialogDriver driver(kCaption, [&](DialogDriver& d) {
+      d.PressMouse(IDC_ABOUT_LINK);
+      d.Settle();
+      open_after_click = !d.WaitClosed(1);
+      d.Press(VK_SPACE);
+      d.Settle();
+      open_after_space = !d.WaitClosed(1);
+      d.Press(VK_RETURN);
+      d.WaitClosed();
+    });
+    HandleAbout(host.plugin_ref());
+  }
+  EXPECT_TRUE(open_after_click);
+  EXPECT_TRUE(open_after_space);
+  EXPECT_EQ(host.browsed_urls().size(), 2u);
 }
