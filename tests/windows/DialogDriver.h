@@ -87,14 +87,19 @@ class DialogDriver {
   // on the screen, or -1 when it cannot be captured.
   int PixelsOfColour(const RECT& client, COLORREF colour) const;
   // Puts a window over the dialog and takes it away again, so that the
-  // dialog repaints what it uncovers, and waits for that paint.
-  void CoverAndUncover();
+  // dialog's pixels come back (repainted, or from the window system's copy),
+  // and waits for them and for any paint. False when the cover never showed
+  // or the dialog did not come back within seconds.
+  bool CoverAndUncover();
 
  private:
   void Run(const char* caption, const Script& script, Start start);
   // The screen's pixels under a rectangle of the client area, blue, green,
   // red and a fourth byte each, row by row.
   bool Grab(const RECT& client, std::vector<unsigned char>* bgra) const;
+  // Waits until a pixel of the colour is under the rectangle of the client
+  // area (present) or none is; false if that does not happen within seconds.
+  bool WaitForPixels(const RECT& client, COLORREF colour, bool present) const;
   std::thread thread_;
   HWND dialog_ = nullptr;
 };

@@ -40,6 +40,15 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+bool NeedsPaint(HWND dialog) {
+  if (GetUpdateRect(dialog, nullptr, FALSE)) return true;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetUpdateRect(child, nullptr, FALSE)) return true;
+  }
+  return false;
+}
+
 HWND WaitForDialog(const char* caption) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -70,8 +79,9 @@ void DialogDriver::Settle() {
   if (!IsWindow(dialog_)) return;
   SendMessageA(dialog_, WM_NULL, 0, 0);
   RedrawWindow(dialog_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  // The paint runs on the dialog's thread; wait until nothing is left to paint.
-  for (int i = 0; i < 100 && GetUpdateRect(dialog_, nullptr, FALSE); ++i) Sleep(10);
+  // The paint runs on the dialog's thread; wait until nothing is left to
+  // paint, in the dialog or in a control, whose update regions are their own.
+  for (int i = 0; i < 100 && NeedsPaint(dialog_); ++i) Sleep(10);
   SendMessageA(dialog_, WM_NULL, 0, 0);
 }
 
@@ -290,13 +300,52 @@ int DialogDriver::PixelsOfColour(const RECT& client, COLORREF colour) const {
   return count;
 }
 
-void DialogDriver::CoverAndUncover() {
+bool DialogDriver::CoverAndUncover() {
+  // A colour that no dialog shows, so that the screen tells when the cover
+  // is on it and when it is gone.
+  constexpr COLORREF kCoverColour = RGB(255, 0, 255);
+  static const ATOM cover_class = [] {
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.hbrBackground = CreateSolidBrush(kCoverColour);
+    window_class.lpszClassName = "LumivaneTestCover";
+    return RegisterClassA(&window_class);
+  }();
   RECT r = {};
   GetWindowRect(dialog_, &r);
-  HWND cover = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+  HWND cover = CreateWindowExA(WS_EX_TOPMOST, MAKEINTATOM(cover_class), "", WS_POPUP | WS_VISIBLE,
+                               r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
   UpdateWindow(cover);
+  RECT client = {};
+  GetClientRect(dialog_, &client);
+  const bool covered = WaitForPixels(client, kCoverColour, true);
   DestroyWindow(cover);
+  // Wine's window surfaces keep what the dialog drew: the uncovered pixels
+  // come back from there, on the dialog's thread when it reads its display's
+  // events, with no update region or paint that Settle could wait for. Under
+  // load that is well after Settle has returned.
+  const bool uncovered = WaitForPixels(client, kCoverColour, false);
   Settle();
+  return covered && uncovered;
+}
+
+bool DialogDriver::WaitForPixels(const RECT& client, COLORREF colour, bool present) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<unsigned char> bgra;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!Grab(client, &bgra)) return false;
+    bool found = false;
+    for (size_t i = 0; i < bgra.size() && !found; i += 4) {
+      found = bgra[i] == GetBValue(colour) && bgra[i + 1] == GetGValue(colour) &&
+              bgra[i + 2] == GetRValue(colour);
+    }
+    if (found == present) return true;
+    // Waiting for messages, not sleeping: Wine puts what the windows of the
+    // process painted (the cover's colour among them) on the screen when one
+    // of its threads waits for messages.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return false;
 }

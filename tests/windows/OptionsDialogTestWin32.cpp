@@ -376,7 +376,7 @@ TEST_F(OptionsDialogTest, ThePreviewCaptionStaysOnTheScreenThroughFullRepaints) 
     caption.left += GetSystemMetrics(SM_CXMENUCHECK) + 2;
     ASSERT_TRUE(StartsWith(d.Text(IDC_PREVIEW_BOX), "Preview: ")) << d.Text(IDC_PREVIEW_BOX);
     EXPECT_GT(d.DarkPixels(caption), 40) << "at first show";
-    d.CoverAndUncover();
+    ASSERT_TRUE(d.CoverAndUncover());
     EXPECT_GT(d.DarkPixels(caption), 40) << "after being uncovered";
     RedrawWindow(d.dialog(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -672,7 +672,7 @@ TEST_F(OptionsDialogTest, WhileAJobRunsTheLastPreviewStaysAndTheSwitchStopsIt) {
         ASSERT_TRUE(WaitFor([&] { return d.Checked(IDC_SLOWEST_BUTTON); }));
         ExpectAnswersWhileComputing(d);
         EXPECT_GT(host_.outstanding_buffers(), outstanding) << "the job has memory of its own";
-        d.CoverAndUncover();
+        EXPECT_TRUE(d.CoverAndUncover());
         EXPECT_GT(host_.drawn().size(), draws) << "the last preview was not drawn again";
         ExpectAnswersWhileComputing(d);
 
