@@ -66,10 +66,20 @@ NewFile RenameToNewName(const std::filesystem::path& from, const std::filesystem
 
 bool ReplaceWithFile(const std::filesystem::path& from, const std::filesystem::path& to,
                      std::string* reason) {
-  const bool replaced = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES
-                            ? ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                            : MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+  bool replaced = false;
+  if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    replaced = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+  } else {
+    replaced = ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                            nullptr, nullptr) != 0;
+    // The stage lies beside the target, so the two are on one volume; yet
+    // Wine over folders mounted into another root (the emulated ARM64
+    // system) answers "not the same device". A rename over the target does
+    // the replace there, the attributes having been set on the stage.
+    if (!replaced && GetLastError() == ERROR_NOT_SAME_DEVICE) {
+      replaced = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    }
+  }
   if (!replaced) *reason = LastSystemError();
   return replaced;
 }
