@@ -39,10 +39,10 @@ const TemplateControl kTemplate[] = {
     {IDC_LOOP_FOREVER_BOX, false, 508, 18, 80, 10},
     {IDC_PREVIEW_AREA, false, 10, 88, 650, 420},
     {IDC_PREVIEW_BOX, false, 14, 73, 100, 8},
-    {IDC_FRAME_LABEL, false, 446, 73, 49, 8},
-    {IDC_FRAME_SLIDER, false, 495, 72, 100, 12},
+    {IDC_FRAME_LABEL, false, 446, 73, 48, 8},
+    {IDC_FRAME_SLIDER, false, 495, 72, 99, 12},
     {IDC_FRAME_BOX, false, 595, 70, 24, 14},
-    {IDC_DURATION_LABEL, false, 619, 73, 35, 8},
+    {IDC_DURATION_LABEL, false, 620, 73, 34, 8},
     {IDC_PREVIEW_GROUP, true, 6, 74, 659, 440},
 };
 
@@ -58,6 +58,8 @@ constexpr Dpi k96{96, 6, 12, 6, 25};
 constexpr Dpi k120{120, 8, 15, 6, 30};
 constexpr Dpi k144{144, 9, 17, 6, 34};
 constexpr Dpi k192{192, 12, 23, 6, 43};
+// 96 dpi under the arm64 Wine, whose font is a little wider and lower.
+constexpr Dpi k96Wider{96, 7, 13, 6, 25};
 
 // Dialog units to pixels, rounded as Windows' MulDiv rounds them; a control's
 // position and size each on their own, as the dialog manager takes them.
@@ -108,10 +110,10 @@ TEST(OptionsDialogLayout, FitsEveryScreenWithNoControlOverAnother) {
     Dpi dpi;
     bool changed;
   } screens[] = {
-      {1366, 768, k96, true},   {1366, 768, k120, true},  {1366, 768, k144, true},
-      {1366, 768, k192, true},  {1920, 1080, k96, false}, {1920, 1080, k120, false},
-      {1920, 1080, k144, true}, {1920, 1080, k192, true}, {1280, 1024, k96, false},
-      {1366, 728, k144, true},   // a taskbar below
+      {1366, 768, k96, true},        {1366, 768, k120, true},  {1366, 768, k144, true},
+      {1366, 768, k192, true},       {1920, 1080, k96, false}, {1920, 1080, k120, false},
+      {1920, 1080, k144, true},      {1920, 1080, k192, true}, {1280, 1024, k96, false},
+      {1920, 1080, k96Wider, false}, {1366, 728, k144, true},  // a taskbar below
       {1080, 1920, k144, true},  // a screen turned upright: only the width is short
       {2560, 1440, k192, true},
   };

@@ -248,10 +248,10 @@ TEST_F(ModuleResources, SaveOptionsDialogMatchesItsTable) {
           {IDC_LOOP_FOREVER_BOX, kButton, "Loop forever", 508, 18, 80, 10, kCheckBox},
           {IDC_PREVIEW_AREA, kStatic, "", 10, 88, 650, 420, kCentredHiddenText},
           {IDC_PREVIEW_BOX, kButton, "Preview: 12.3 kB", 14, 73, 100, 8, kCheckBox},
-          {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 49, 8, kRightText},
-          {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 100, 12, kTrackbarStyle},
+          {IDC_FRAME_LABEL, kStatic, "  Frame: ", 446, 73, 48, 8, kRightText},
+          {IDC_FRAME_SLIDER, kTrackbar, "", 495, 72, 99, 12, kTrackbarStyle},
           {IDC_FRAME_BOX, kEdit, "", 595, 70, 24, 14, kNumberBox},
-          {IDC_DURATION_LABEL, kStatic, "40 ms", 619, 73, 35, 8, kRightText},
+          {IDC_DURATION_LABEL, kStatic, "40 ms", 620, 73, 34, 8, kRightText},
           {IDC_PREVIEW_GROUP, kButton, "         ", 6, 74, 659, 440, kClippedGroupBox},
       });
 }
