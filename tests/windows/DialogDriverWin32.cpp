@@ -78,9 +78,12 @@ void DialogDriver::Run(const char* caption, const Script& script, Start start) {
 void DialogDriver::Settle() {
   if (!IsWindow(dialog_)) return;
   SendMessageA(dialog_, WM_NULL, 0, 0);
-  RedrawWindow(dialog_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  // The paint runs on the dialog's thread; wait until nothing is left to
-  // paint, in the dialog or in a control, whose update regions are their own.
+  // The paint runs on the dialog's thread, which paints whenever its queue
+  // is empty; wait until nothing is left to paint, in the dialog or in a
+  // control, whose update regions are their own. The wait never asks for the
+  // paint from here: the arm64 Wine, asked by RedrawWindow from this thread,
+  // could take the dialog's update region without its WM_PAINT ever
+  // arriving, so a paint the dialog had asked for never came.
   for (int i = 0; i < 100 && NeedsPaint(dialog_); ++i) Sleep(10);
   SendMessageA(dialog_, WM_NULL, 0, 0);
 }
