@@ -70,10 +70,6 @@ int ReportEncodeProgress(int percent, const WebPPicture* picture) {
                                                                                                 : 0;
 }
 
-}  // namespace
-
-namespace {
-
 // libwebp refuses a lossy picture whose first partition, the modes of every
 // macroblock, would pass 512 KiB (VP8_ENC_ERROR_PARTITION0_OVERFLOW): large
 // detailed photographs at high quality. Its remedy is partition_limit, which
@@ -182,10 +178,6 @@ namespace {
 int AskToGoOn(int, const WebPPicture* picture) {
   return static_cast<EncodeMonitor*>(picture->user_data)->MayGoOn() ? 1 : 0;
 }
-
-}  // namespace
-
-namespace {
 
 bool EncodeAnimationWith(const WebPConfig& config, const FrameList& frames,
                          const WriteConfig& settings, WebPData* output, EncodeMonitor* monitor,
